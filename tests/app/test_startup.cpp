@@ -1,0 +1,121 @@
+// Start-up and shutdown: what runs, in which case, and the exit codes. The
+// native build has no keyboard device, so its start-up stops at the keyboard.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "app/console.h"
+#include "app/native/shell_stand_in.h"
+#include "app/settings.h"
+#include "app/shell.h"
+#include "app/startup.h"
+#include "app/state_manager.h"
+#include "core/files.h"
+#include "render/backend.h"
+#include "sound/native/sound_stand_in.h"
+#include "sound/sound_manager.h"
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetShellStandIn();
+        ResetSoundStandIn();
+        CStateManager::ResetForTests();
+        std::remove(NativePath(GetSettingsPath()).c_str());
+        SettingsValue = 0;
+        g_startup = StartupRecord();
+    }
+    void TearDown() override {
+        std::remove(NativePath(GetSettingsPath()).c_str());
+        ResetShellStandIn();
+        g_startup = StartupRecord();
+    }
+    static void StoreSettings(int32_t value) {
+        SettingsValue = value;
+        SaveSettings();
+        SettingsValue = 0;
+    }
+    static int32_t StoredSettings() {
+        int32_t saved = SettingsValue;
+        LoadSettings();
+        int32_t stored = SettingsValue;
+        SettingsValue = saved;
+        return stored;
+    }
+};
+
+TEST_F(StartupTest, NoWindowExitsWithOneAndStartsNothing) {
+    GetShellStandIn().failWindow = true;
+    EXPECT_EQ(RunGame(nullptr), ExitStartupFailed);
+    EXPECT_FALSE(SoundManager::IsAvailable());
+    EXPECT_EQ(GetSoundStandIn().liveReferences, 0);
+    EXPECT_FALSE(HasRenderContext());
+    EXPECT_EQ(GetShellStandIn().cursorShows, 0);
+    EXPECT_TRUE(GetShellStandIn().messageBoxes.empty());
+}
+
+// The keyboard fails: no data, no state, no loop, and the user's stored value
+// is neither read nor overwritten; what did start is shut down again.
+TEST_F(StartupTest, FailedStartUpKeepsTheSettingsAndShutsDownWhatRan) {
+    StoreSettings(7);
+    EXPECT_EQ(RunGame(nullptr), ExitStartupFailed);
+    EXPECT_TRUE(g_startup.window);
+    EXPECT_TRUE(g_startup.sound);
+    EXPECT_TRUE(g_startup.graphics);
+    EXPECT_FALSE(g_startup.keyboard);
+    EXPECT_FALSE(g_startup.gameData);
+    EXPECT_FALSE(g_startup.settings);
+    EXPECT_FALSE(g_startup.complete);
+    EXPECT_EQ(StoredSettings(), 7);
+    EXPECT_EQ(g_debugConsole, nullptr);
+    EXPECT_EQ(CStateManager::StackSize(), 0);
+    EXPECT_FALSE(g_running);
+    EXPECT_EQ(g_window, nullptr);
+    EXPECT_FALSE(SoundManager::IsAvailable());
+    EXPECT_EQ(GetSoundStandIn().liveReferences, 0);
+    EXPECT_FALSE(HasRenderContext());
+    EXPECT_EQ(GetShellStandIn().windowsShown, 1);
+    EXPECT_EQ(GetShellStandIn().cursorShows, 2);
+    EXPECT_TRUE(GetShellStandIn().messageBoxes.empty());
+}
+
+TEST_F(StartupTest, FailedStartUpWritesNoSettingsFile) {
+    EXPECT_EQ(RunGame(nullptr), ExitStartupFailed);
+    FILE* f = OpenFile(GetSettingsPath(), "rb");
+    EXPECT_EQ(f, nullptr);
+    if (f) {
+        fclose(f);
+    }
+}
+
+TEST_F(StartupTest, StartUpGoesOnSilentWithoutASoundDevice) {
+    GetSoundStandIn().failCreateDevice = true;
+    EXPECT_EQ(RunGame(nullptr), ExitStartupFailed);   // the keyboard still stops it here
+    EXPECT_FALSE(g_startup.sound);
+    EXPECT_TRUE(g_startup.graphics);
+}
+
+TEST_F(StartupTest, GameDataLoadsTheSettingsAndShutdownSavesThemBack) {
+    StoreSettings(11);
+    LoadGameData();
+    EXPECT_TRUE(g_startup.gameData);
+    EXPECT_EQ(SettingsValue, 11);
+    EXPECT_NE(g_debugConsole, nullptr);
+    EXPECT_TRUE(SoundManager::IsSoundEnabled());
+
+    SettingsValue = 12;
+    ShutdownGlobals();
+    EXPECT_EQ(g_debugConsole, nullptr);
+    EXPECT_EQ(StoredSettings(), 12);
+}
+
+TEST_F(StartupTest, ShutdownGlobalsWithoutGameDataLeavesTheFileAlone) {
+    StoreSettings(3);
+    SettingsValue = 0;
+    ShutdownGlobals();
+    EXPECT_EQ(StoredSettings(), 3);
+}
+
+}  // namespace
