@@ -3,7 +3,33 @@
 #ifndef TESTS_GAME_TERRAIN_COLLAPSE_REFERENCE_H
 #define TESTS_GAME_TERRAIN_COLLAPSE_REFERENCE_H
 
+#include <cmath>
+
 #include "game/terrain/terrain_reduce.h"
+
+// The pair's squared distance and the vertex that replaces it, written out
+// here rather than taken from the code under test (same operations in the
+// same order, so the floats agree bit for bit).
+inline float ReferenceDistance(const TerrainVertex& a, const TerrainVertex& b) {
+    float dx = a.position.x - b.position.x;
+    float dy = a.position.y - b.position.y;
+    float dz = a.position.z - b.position.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+inline TerrainVertex ReferenceMerged(const TerrainVertex& a, const TerrainVertex& b) {
+    TerrainVertex m;
+    m.position.x = (a.position.x + b.position.x) * 0.5f;
+    m.position.y = (a.position.y + b.position.y) * 0.5f;
+    m.position.z = (a.position.z + b.position.z) * 0.5f;
+    float nx = (a.normal.x + b.normal.x) * 0.5f;
+    float ny = (a.normal.y + b.normal.y) * 0.5f;
+    float nz = (a.normal.z + b.normal.z) * 0.5f;
+    float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    m.normal = length > 0.0f ? Vector3{nx / length, ny / length, nz / length} : a.normal;
+    m.extra = (a.extra + b.extra) * 0.5f;
+    return m;
+}
 
 inline bool ReferenceCollapseStep(std::vector<TerrainVertex>& v, std::vector<uint16_t>& indices,
                                   float ratio) {
@@ -19,7 +45,7 @@ inline bool ReferenceCollapseStep(std::vector<TerrainVertex>& v, std::vector<uin
             for (int q = 0; q < (int)v.size(); q++) {
                 if (p == q)
                     continue;
-                float d = CollapseDistance(v[p], v[q]);
+                float d = ReferenceDistance(v[p], v[q]);
                 if (d < best) {
                     best = d;
                     a = p;
@@ -30,7 +56,7 @@ inline bool ReferenceCollapseStep(std::vector<TerrainVertex>& v, std::vector<uin
         if (a < 0)
             break;
         uint16_t made = (uint16_t)v.size();
-        v.push_back(CollapseMerged(v[a], v[b]));
+        v.push_back(ReferenceMerged(v[a], v[b]));
         for (uint16_t& i : indices) {
             if (i == a || i == b)
                 i = made;
