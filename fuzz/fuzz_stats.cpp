@@ -1,10 +1,25 @@
 // Every stats parser over the same input: the first byte picks the table.
+// Rows keep only finite numbers.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "game/stats.h"
+
+namespace {
+
+// Every float a table keeps is a finite number.
+void ExpectFinite(std::initializer_list<float> values) {
+    for (float v : values) {
+        if (!std::isfinite(v)) {
+            __builtin_trap();
+        }
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) {
@@ -16,22 +31,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 0: {
         std::vector<SoldierType> t;
         ParseSoldierTypes(in, "fuzz", t);
+        for (const SoldierType& r : t) {
+            ExpectFinite({r.maxArmour, r.health, r.speed});
+        }
         break;
     }
     case 1: {
         std::vector<WeaponType> t;
         ParseWeaponTypes(in, "fuzz", t);
+        for (const WeaponType& r : t) {
+            ExpectFinite({r.fourthFloat, r.reloadTime, r.coolDown, r.damage, r.muzzleSpeed});
+        }
         break;
     }
     case 2: {
         std::vector<GrenadeType> t;
         ParseGrenadeTypes(in, "fuzz", t);
+        for (const GrenadeType& r : t) {
+            ExpectFinite({r.firstFloat, r.blast, r.throwSpeed, r.fuse});
+        }
         break;
     }
     case 3: {
         std::vector<VehicleType> t;
         ParseVehicleTypes(in, "fuzz", t);
         for (const VehicleType& v : t) {
+            ExpectFinite({v.floats[0], v.floats[1], v.floats[2], v.floats[3]});
             for (const std::string& s : v.seatBones) {
                 if (s.empty()) {
                     __builtin_trap();
@@ -44,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<ProjectileType> t;
         ParseProjectileTypes(in, "fuzz", t);
         for (const ProjectileType& p : t) {
+            ExpectFinite({p.mass, p.bounceFactor, p.acceleration, p.drag, p.sixthFloat, p.gravityFactor});
             if (p.drag != 0.0f && !(p.mass > 0.0f)) {
                 __builtin_trap();
             }
