@@ -12,6 +12,8 @@
 #include "core/vector.h"
 #include "game/ai/mark_squares.h"
 #include "game/ai/member_box.h"
+#include "game/ai/projectile_marks.h"
+#include "game/weapons/projectile.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ TEST(NearbyLookups, MarkSquaresListEveryPointInReachInOrder) {
         points.push_back(Vector3{std::nextafter(64.0f, 0.0f), 0.0f, 0.0f});
         points.push_back(Vector3{3e9f, -3e9f, 0.0f});
         points.push_back(Vector3{nan, 0.0f, 0.0f});
+        points.push_back(Vector3{250.0f, -250.0f, nan});
         MarkSquares squares;
         for (size_t i = 0; i < points.size(); i++)
             squares.Add(uint32_t(i), points[i]);
@@ -55,10 +58,65 @@ TEST(NearbyLookups, MarkSquaresListEveryPointInReachInOrder) {
             }
         }
     }
+    // A position not finite on any axis is as far from every point as it is
+    // near: the caller scans them all.
     MarkSquares squares;
-    std::vector<uint32_t> listed{7};
-    EXPECT_FALSE(squares.Around(Vector3{std::numeric_limits<float>::infinity(), 0.0f, 0.0f}, listed));
-    EXPECT_TRUE(listed.empty());
+    squares.Add(0, Vector3{1.0f, 1.0f, 0.0f});
+    for (const Vector3& p : {Vector3{INFINITY, 0.0f, 0.0f}, Vector3{0.0f, nan, 0.0f}, Vector3{0.0f, 0.0f, nan}}) {
+        std::vector<uint32_t> listed{7};
+        EXPECT_FALSE(squares.Around(p, listed)) << p.x << " " << p.y << " " << p.z;
+        EXPECT_TRUE(listed.empty());
+    }
+}
+
+// Marks read as the whole list does, in its order: those taken, then the
+// projectiles added since; once the list has lost one, the list itself.
+TEST(NearbyLookups, ProjectileMarksFindWhatTheListHolds) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> ground(-300.0f, 300.0f), height(-20.0f, 40.0f);
+    const float reach = ProjectileMarks::WatchRadius, nan = std::numeric_limits<float>::quiet_NaN();
+    CProjectileManager manager(nullptr);
+    auto add = [&](int count) {
+        for (int i = 0; i < count; i++) {
+            manager.projectiles.emplace_back();
+            CProjectile& p = manager.projectiles.back();
+            p.body.position = Vector3{ground(rng), ground(rng), i == 0 ? nan : height(rng)};
+            p.alive = rng() % 8 != 0;
+        }
+    };
+    ProjectileMarks marks;
+    for (int layout = 0; layout < 60; layout++) {
+        const bool losesOne = layout % 3 == 2;
+        manager.Clear();
+        add(layout % 4 == 0 ? 0 : 150);
+        if (losesOne)
+            manager.Update(0.0f);   // the spent go now, so that one goes below
+        marks.Take(manager);
+        if (losesOne && !manager.projectiles.empty()) {
+            manager.projectiles.front().alive = false;
+            manager.Update(0.0f);
+            add(1);   // as many as were marked
+        }
+        add(int(rng() % 20));
+        for (int probe = 0; probe < 20; probe++) {
+            const Vector3 near{ground(rng), ground(rng), 0.0f};
+            auto counts = [&](const CProjectile& p, const Vector3& at) {
+                const float d = DistanceSquared(at, near);
+                return p.alive && (d <= reach * reach || d != d);
+            };
+            std::vector<const CProjectile*> all, found;
+            for (const CProjectile& p : manager.projectiles)
+                if (counts(p, p.GetPosition()))
+                    all.push_back(&p);
+            marks.Find(manager, near, [&](CProjectile& p, const Vector3& at) {
+                if (counts(p, at))
+                    found.push_back(&p);
+                return false;
+            });
+            ASSERT_EQ(found, all) << "layout " << layout << " probe " << probe;
+        }
+    }
+    marks.Drop();
 }
 
 TEST(NearbyLookups, MemberBoxGapIsNeverMoreThanAMembersDistance) {
@@ -84,4 +142,25 @@ TEST(NearbyLookups, MemberBoxGapIsNeverMoreThanAMembersDistance) {
     EXPECT_FALSE(MemberBoxAround({}).bounded);
     const MemberBox lost = MemberBoxAround({Vector3{0, 0, 0}, Vector3{INFINITY, 0, 0}});
     EXPECT_EQ(MemberBoxGapSquared(lost, Vector3{500, 500, 0}), 0.0f);
+}
+
+// The gap is the distance to the box itself, so a squad is passed over only
+// as far off as it really is: off each face alone, on x, y and height, the
+// gap is that axis's distance to the face.
+TEST(NearbyLookups, MemberBoxGapIsExactOnEveryAxis) {
+    const MemberBox box = MemberBoxAround({Vector3{1, 2, 3}, Vector3{4, 6, 5}, Vector3{2, 3, 4}});
+    ASSERT_TRUE(box.bounded);
+    struct Case {
+        const char* axis;
+        Vector3 below, above;
+    };
+    const Case cases[] = {{"x", Vector3{-2, 4, 4}, Vector3{9, 4, 4}},
+                          {"y", Vector3{3, -1, 4}, Vector3{3, 11, 4}},
+                          {"z", Vector3{3, 4, 0}, Vector3{3, 4, 10}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(MemberBoxGapSquared(box, c.below), 9.0f) << c.axis << " below";
+        EXPECT_EQ(MemberBoxGapSquared(box, c.above), 25.0f) << c.axis << " above";
+    }
+    EXPECT_EQ(MemberBoxGapSquared(box, Vector3{0, 0, 7}), 1.0f + 4.0f + 4.0f) << "off a corner";
+    EXPECT_EQ(MemberBoxGapSquared(box, Vector3{3, 3, 4}), 0.0f) << "inside";
 }
