@@ -66,7 +66,7 @@ std::unique_ptr<CWorld> AISoldierWorld(int squadCount) {
     for (auto& commander : ai->commanders) {
         const std::vector<CSquad*> squads = commander->squads;
         for (size_t k = 0; k + 1 < squads.size(); k += 2)
-            for (CSoldier* s : std::vector<CSoldier*>(squads[k + 1]->members))
+            for (CSoldier* s : std::vector<CSoldier*>(squads[k + 1]->Members()))
                 squads[k]->TakeMember(s);
         commander->DeleteEmptySquads();
     }
@@ -91,7 +91,7 @@ void BM_WorldUpdateAISoldiers(benchmark::State& state) {
     double projectiles = 0.0;
     for (auto _ : state) {
         world->Update(1.0f / 30.0f);
-        projectiles += double(world->projectiles.projectiles.size());
+        projectiles += double(world->projectiles.size());
     }
     state.counters["projectiles"] = projectiles / double(state.iterations());
     CountOutcome(state, *world);

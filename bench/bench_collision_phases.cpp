@@ -24,11 +24,11 @@ public:
     void SetArmour(float) override {}
     CCollisionBody& GetCollisionBody() override { return collision; }
     CWorldObject* GetWorldObject() override { return this; }
-    CAnimator* GetAnimator() override { return nullptr; }
     void TakeDamage(CCollisionProjectile*, float, const Vector3&) override {}
     void DropItems() override {}
     void LeaveTeamAI() override {}
     void ResetHitReaction() override {}
+    void DetachLimb(CNode* limb) override { limb->Detach(true); }
 };
 
 class BenchBullet : public CCollisionProjectile {

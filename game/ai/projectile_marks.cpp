@@ -1,10 +1,9 @@
 #include "game/ai/projectile_marks.h"
 
 void ProjectileMarks::Take(CProjectileManager& projectiles) {
-    std::list<CProjectile>& list = projectiles.projectiles;
     marks_.clear();
     squares_.Clear();
-    for (CProjectile& p : list)
+    for (CProjectile& p : projectiles)
         if (p.alive) {
             squares_.Add(uint32_t(marks_.size()), p.GetPosition());
             marks_.push_back(Mark{p.GetPosition(), &p});
@@ -12,7 +11,7 @@ void ProjectileMarks::Take(CProjectileManager& projectiles) {
     squares_.Sort();
     taken_ = &projectiles;
     removals_ = projectiles.Removals();
-    listedAny_ = !list.empty();
+    listedAny_ = !projectiles.empty();
     if (listedAny_)
-        lastMarked_ = std::prev(list.end());
+        lastMarked_ = std::prev(projectiles.end());
 }

@@ -46,7 +46,7 @@ private:
     const CProjectileManager* taken_ = nullptr;   // none: no marks
     uint64_t removals_ = 0;                         // the list's removals when taken
     bool listedAny_ = false;
-    std::list<CProjectile>::iterator lastMarked_;  // the list's last when taken
+    CProjectileManager::Iterator lastMarked_;  // the list's last when taken
     std::vector<Mark> marks_;
     MarkSquares squares_;
     std::vector<uint32_t> around_;
@@ -54,8 +54,7 @@ private:
 
 template <typename F>
 void ProjectileMarks::Find(CProjectileManager& projectiles, const Vector3& near, F f) {
-    std::list<CProjectile>& list = projectiles.projectiles;
-    auto from = list.begin();
+    auto from = projectiles.begin();
     if (Hold(projectiles)) {
         if (squares_.Around(near, around_)) {
             for (uint32_t i : around_)
@@ -66,10 +65,10 @@ void ProjectileMarks::Find(CProjectileManager& projectiles, const Vector3& near,
                 if (f(*m.projectile, m.position))
                     return;
         }
-        from = listedAny_ ? std::next(lastMarked_) : list.begin();
+        from = listedAny_ ? std::next(lastMarked_) : projectiles.begin();
     }
     // Projectiles fired since the marks were taken, or all of them.
-    for (auto it = from; it != list.end(); ++it)
+    for (auto it = from; it != projectiles.end(); ++it)
         if (f(*it, it->GetPosition()))
             return;
 }

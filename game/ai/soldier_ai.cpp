@@ -245,9 +245,9 @@ void SoldierAvoid(CTeamAI& ai, CSoldier& s, Vector3& m) {
                 if (!walking && other != squad)
                     continue;
                 // Another squad counts only for a mate nearer than the nearest yet.
-                if (other != squad && MemberBoxGapSquared(other->box, position) > mateSq * 1.001f)
+                if (other != squad && MemberBoxGapSquared(other->Box(), position) > mateSq * 1.001f)
                     continue;
-                for (CSoldier* member : other->members) {
+                for (CSoldier* member : other->Members()) {
                     if (member == &s)
                         continue;
                     const Vector3 d = AiSub(member->GetPosition(), position);
@@ -380,7 +380,7 @@ void SoldierReactToDamage(CTeamAI& ai, CSoldier& victim, CCollisionProjectile* p
         }
         return;
     }
-    for (CSoldier* m : a.squad->members) {
+    for (CSoldier* m : a.squad->Members()) {
         m->ai.movementFlags |= AiAlerted;
         m->ai.threatDirection = direction;
     }
@@ -394,7 +394,7 @@ void SoldierPerceive(CTeamAI& ai, CSoldier& s) {
     int column, row;
     ai.buckets.ColumnRowOf(s.GetPosition(), column, row);
     ai.ForEachEnemySquadAround(column, row, commander, [&](CSquad* other) {
-        for (CSoldier* enemy : other->members) {
+        for (CSoldier* enemy : other->Members()) {
             if (!enemy->IsAlive() || (enemy->ai.seenBits & commander->teamBit) ||
                 !CanSeePoint(s, enemy->GetPosition()))
                 continue;
@@ -423,7 +423,7 @@ void SoldierChooseTarget(CTeamAI& ai, CSoldier& s) {
     ai.buckets.ColumnRowOf(position, column, row);
     float best = 0.0f;
     ai.ForEachEnemySquadAround(column, row, commander, [&](CSquad* other) {
-        for (CSoldier* enemy : other->members) {
+        for (CSoldier* enemy : other->Members()) {
             if (!enemy->IsAlive() || !(enemy->ai.seenBits & commander->teamBit))
                 continue;
             TargetCandidate candidate;
@@ -491,7 +491,7 @@ bool SoldierHasLineOfFire(CTeamAI& ai, CSoldier& s, const Vector3& v, int weapon
     if (!GridLineOfFire(ai.grid, position, targetPosition))
         return false;
     if (s.ai.squad)
-        for (CSoldier* mate : s.ai.squad->members)
+        for (CSoldier* mate : s.ai.squad->Members())
             if (mate != &s && MateInLineOfFire(position, s.aimDirection, targetPosition, mate->GetPosition(), weaponClass))
                 return false;
     if (!target->vehicle)

@@ -37,8 +37,25 @@ CSquad::CSquad(CTeamAI* ai, CTeamCommander* commander) : ai(ai), commander(comma
     RandomSquadTimerStarts(centreTimer, orderTimer);
 }
 
+void CSquad::Join(CSoldier* soldier) {
+    members_.push_back(soldier);
+    RenewBox();
+}
+
+void CSquad::Leave(CSoldier* soldier) {
+    members_.erase(std::remove(members_.begin(), members_.end(), soldier), members_.end());
+    RenewBox();
+}
+
+void CSquad::RenewBox() {
+    boxPositions_.clear();
+    for (const CSoldier* m : members_)
+        boxPositions_.push_back(m->GetPosition());
+    box_ = MemberBoxAround(boxPositions_);
+}
+
 bool CSquad::IsMember(const CSoldier* soldier) const {
-    return std::find(members.begin(), members.end(), soldier) != members.end();
+    return std::find(members_.begin(), members_.end(), soldier) != members_.end();
 }
 
 void CSquad::PlaceInBucket() {
@@ -50,38 +67,37 @@ void CSquad::PlaceInBucket() {
 }
 
 void CSquad::RecomputeCentre() {
-    if (members.empty())
+    if (members_.empty())
         return;
     Vector3 sum;
-    for (CSoldier* m : members)
+    for (CSoldier* m : members_)
         sum = AiAdd(sum, m->GetPosition());
-    centre = AiScale(sum, 1.0f / float(members.size()));
+    centre = AiScale(sum, 1.0f / float(members_.size()));
 }
 
 void CSquad::AddMember(CSoldier* soldier) {
     soldier->ai.squad = this;
-    members.push_back(soldier);
-    ai->RefreshSquadBox(*this);
+    Join(soldier);
     RecomputeCentre();
     if (!leader) {
         leader = soldier;
     } else {
-        const float d = float(members.size()) * 1.5f + 3.0f;
+        const float d = float(members_.size()) * 1.5f + 3.0f;
         soldier->ai.followDistance = d * d;
     }
 }
 
 void CSquad::ChooseLeader() {
-    if (members.empty()) {
+    if (members_.empty()) {
         leader = nullptr;
         return;
     }
     CSoldier* player = ai->PlayerSoldier();
-    CSoldier* best = members.front();
+    CSoldier* best = members_.front();
     if (player && player->IsAlive() && IsMember(player)) {
         best = player;
     } else {
-        for (CSoldier* m : members)
+        for (CSoldier* m : members_)
             if (m->health + m->armour > best->health + best->armour)
                 best = m;
     }
@@ -93,7 +109,7 @@ void CSquad::ChooseLeader() {
 
 void CSquad::SetFollowDistances() {
     int k = 0;
-    for (CSoldier* m : members)
+    for (CSoldier* m : members_)
         if (m != leader)
             m->ai.followDistance = FollowDistanceSquared(++k);
 }
@@ -113,19 +129,17 @@ void CSquad::TakeMember(CSoldier* soldier) {
     soldier->ai.squad = this;
     soldier->ai.routeNode = RouteEnd;
     soldier->ai.movementFlags &= ~(AiOwnRoute | AiSquadRoute);
-    members.push_back(soldier);
-    ai->RefreshSquadBox(*this);
+    Join(soldier);
     if (task)
         task->assigned++;
     formationSet = false;
     ChooseLeader();
     if (!old)
         return;
-    old->members.erase(std::remove(old->members.begin(), old->members.end(), soldier), old->members.end());
-    ai->RefreshSquadBox(*old);
+    old->Leave(soldier);
     if (old->task)
         old->task->assigned = std::max(0, old->task->assigned - 1);
-    if (!old->members.empty()) {
+    if (!old->members_.empty()) {
         old->formationSet = false;
         if (old->leader == soldier)
             old->ChooseLeader();
@@ -136,12 +150,10 @@ void CSquad::TakeMember(CSoldier* soldier) {
 }
 
 void CSquad::RemoveMember(CSoldier* soldier) {
-    auto it = std::find(members.begin(), members.end(), soldier);
-    if (it == members.end())
+    if (!IsMember(soldier))
         return;
-    members.erase(it);
+    Leave(soldier);
     soldier->ai.squad = nullptr;
-    ai->RefreshSquadBox(*this);
     if (task)
         task->assigned = std::max(0, task->assigned - 1);
     if (leader == soldier)
@@ -168,7 +180,7 @@ void CSquad::RemoveMember(CSoldier* soldier) {
                 next->ai.squad->ChooseLeader();
         }
     }
-    if (members.empty()) {
+    if (members_.empty()) {
         leader = nullptr;
         return;
     }
@@ -213,14 +225,14 @@ void CSquad::SendTo(CSoldier* member) {
         route.Push(ai->CellOf(from));
     } else {
         std::vector<RouteNode> walked;
-        for (CSoldier* m : members)
+        for (CSoldier* m : members_)
             if (m != leader && (m->ai.movementFlags & AiSquadRoute))
                 walked.push_back(m->ai.routeNode);
         route.CutBack(walked);
         if (route.Empty())
             route.Push(ai->CellOf(from));
     }
-    for (CSoldier* m : members)
+    for (CSoldier* m : members_)
         DropStaleRoute(m, route);
     const int firstNew = route.Size();
     if (ai->LineOfSight(from, goal)) {
@@ -266,7 +278,7 @@ void CSquad::RouteMember(CSoldier* member) {
 void CSquad::RenewOrders() {
     threat = false;
     ai->ForEachEnemySquadAround(column, row, commander, [&](CSquad* other) {
-        for (CSoldier* m : other->members)
+        for (CSoldier* m : other->members_)
             if (m->ai.seenBits & commander->teamBit)
                 threat = true;
         return !threat;
@@ -284,7 +296,7 @@ void CSquad::RenewOrders() {
             goal = AiFlat(leader->GetPosition());
             SendTo(nullptr);
         }
-        for (CSoldier* m : members)
+        for (CSoldier* m : members_)
             SoldierChooseTarget(*ai, *m);
         TakeCover();
         if (!formationSet && leader && leader->ai.target && Count() > 2)
@@ -298,7 +310,7 @@ void CSquad::RenewOrders() {
 void CSquad::FormLine() {
     std::vector<CSoldier*> followers;
     std::vector<Vector3> positions, offsets;
-    for (CSoldier* m : members)
+    for (CSoldier* m : members_)
         if (m != leader) {
             followers.push_back(m);
             positions.push_back(m->GetPosition());
@@ -340,7 +352,7 @@ void CSquad::HeadForNearestKnownEnemy() {
 
 void CSquad::TakeCover() {
     CSoldier* player = ai->PlayerSoldier();
-    for (CSoldier* m : members) {
+    for (CSoldier* m : members_) {
         CSoldier* target = m->ai.target;
         if (!target || m == player)
             continue;
@@ -384,7 +396,7 @@ void CSquad::Update() {
         inBucket = true;
     }
     resetRoute = true;
-    for (CSoldier* m : members) {
+    for (CSoldier* m : members_) {
         if (m == leader || ai->LineOfSight(leader->GetPosition(), m->GetPosition()))
             continue;
         resetRoute = false;
@@ -400,7 +412,7 @@ void CSquad::UpdatePlayerTrail() {
     const bool reset = resetRoute;
     const bool cut = AdvanceTrail(route, ai->CellOf(leader->GetPosition()), reset, ai->grid, dropped, next);
     leader->ai.routeNode = RouteEnd;
-    for (CSoldier* m : members) {
+    for (CSoldier* m : members_) {
         if (cut && (m->ai.movementFlags & AiSquadRoute) && m->ai.routeNode == dropped) {
             m->ai.routeNode = next;
             const int index = route.IndexOf(next);
@@ -414,11 +426,11 @@ void CSquad::UpdatePlayerTrail() {
 void CSquad::PlayerOrder(float x, float y) {
     LeaveTask();
     CSoldier* player = ai->PlayerSoldier();
-    // The player's own squad leaves its unmarked members behind; the player's
+    // The player's own squad leaves its unmarked members_ behind; the player's
     // soldier stays with the squad it leads.
     if (player && IsMember(player) && Count() > 1) {
         CSquad* rest = commander->NewSquad();
-        const std::vector<CSoldier*> moving = members;
+        const std::vector<CSoldier*> moving = members_;
         for (CSoldier* m : moving)
             if (!m->ai.selected && m != player)
                 rest->TakeMember(m);
@@ -438,7 +450,7 @@ void CSquad::GatherNearby() {
         if (other == this || AiDistSq(other->centre, leader->GetPosition()) >= GatherSquadRangeSq)
             continue;
         const bool single = other->Count() == 1;
-        const std::vector<CSoldier*> candidates = other->members;
+        const std::vector<CSoldier*> candidates = other->members_;
         for (CSoldier* m : candidates) {
             if (Count() >= PlayerSquadLimit)
                 return;
@@ -454,6 +466,6 @@ void CSquad::GatherNearby() {
 void CSquad::AttackTarget(CSoldier* target) {
     if (!target || !target->IsAlive())
         return;
-    for (CSoldier* m : members)
+    for (CSoldier* m : members_)
         m->ai.target = target;
 }

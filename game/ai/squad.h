@@ -38,8 +38,13 @@ class CSquad {
 public:
     CSquad(CTeamAI* ai, CTeamCommander* commander);
 
-    int Count() const { return int(members.size()); }
+    int Count() const { return int(members_.size()); }
     bool IsMember(const CSoldier* soldier) const;
+    const std::vector<CSoldier*>& Members() const { return members_; }
+    // The box around the members where they stand. Renewed here as members
+    // join and leave, and by RenewBox for members that walked since.
+    const MemberBox& Box() const { return box_; }
+    void RenewBox();
 
     void AddMember(CSoldier* soldier);
     void TakeMember(CSoldier* soldier);
@@ -67,7 +72,6 @@ public:
     Vector3 goal, centre;
     int orderKind = OrderIdle;
     SquadTask* task = nullptr;
-    std::vector<CSoldier*> members;
     int column = 0, row = 0;
     bool inBucket = false;
     float centreTimer = 0.0f, orderTimer = 0.0f;
@@ -76,13 +80,19 @@ public:
     bool threat = false;
     bool formationSet = false;
     CSquad* selected = nullptr;   // the player's squad only
-    MemberBox box;                // see CTeamAI::TakeLookups
 
 private:
+    // Every change to the member list goes through these two.
+    void Join(CSoldier* soldier);
+    void Leave(CSoldier* soldier);
     void RouteMember(CSoldier* member);
     void HeadForNearestKnownEnemy();
     void FormLine();
     void PickMergeTarget(const Vector3& from);
+
+    std::vector<CSoldier*> members_;
+    MemberBox box_;
+    std::vector<Vector3> boxPositions_;   // scratch for RenewBox
 };
 
 #endif

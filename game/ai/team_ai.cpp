@@ -114,16 +114,11 @@ void CTeamAI::Update(float dt) {
 void CTeamAI::TakeLookups() {
     if (world)
         projectileMarks.Take(world->projectiles);
+    // Soldiers walked since the last update; the squads renew their boxes
+    // themselves as members come and go during this one.
     for (auto& commander : commanders)
         for (CSquad* squad : commander->squads)
-            RefreshSquadBox(*squad);
-}
-
-void CTeamAI::RefreshSquadBox(CSquad& squad) {
-    boxPositions_.clear();
-    for (const CSoldier* m : squad.members)
-        boxPositions_.push_back(m->GetPosition());
-    squad.box = MemberBoxAround(boxPositions_);
+            squad->RenewBox();
 }
 
 void CTeamAI::OnProjectileRemoved(CProjectile* projectile) {
@@ -176,7 +171,7 @@ void CTeamAI::OnCommandKey(int key, const Vector3& aimPoint) {
         else if (commander->flags & CommanderAllSquads)
             addressed = commander->squads;
         for (CSquad* squad : addressed) {
-            if (squad->members.empty())
+            if (squad->Members().empty())
                 continue;
             if (key == 0x21) {
                 squad->orderKind = OrderEscort;
@@ -219,7 +214,7 @@ CSquad* CTeamCommander::NewSquad() {
 void CTeamCommander::DeleteEmptySquads() {
     for (auto it = squads.begin(); it != squads.end();) {
         CSquad* squad = *it;
-        if (!squad->members.empty()) {
+        if (!squad->Members().empty()) {
             ++it;
             continue;
         }
@@ -286,7 +281,7 @@ void CTeamCommander::Update(float dt) {
     const size_t count = squads.size();
     for (size_t i = 0; i < count; i++) {
         CSquad* squad = squads[i];
-        if (squad->members.empty())
+        if (squad->Members().empty())
             continue;
         squad->orderTimer += dt;
         if (squad->orderTimer > SquadOrderTime) {
@@ -294,11 +289,11 @@ void CTeamCommander::Update(float dt) {
             squad->RenewOrders();
         }
         squad->centreTimer += dt;
-        if (squad->centreTimer >= SquadCentreTime && !squad->members.empty()) {
+        if (squad->centreTimer >= SquadCentreTime && !squad->Members().empty()) {
             squad->centreTimer = 0.0f;
             squad->Update();
             // Members may die or move during their own updates.
-            const std::vector<CSoldier*> members = squad->members;
+            const std::vector<CSoldier*> members = squad->Members();
             for (CSoldier* member : members) {
                 if (member->ai.squad != squad || !member->IsAlive())
                     continue;
@@ -322,16 +317,16 @@ void CTeamCommander::Perceive() {
         if (other.get() == this)
             continue;
         for (CSquad* enemySquad : other->squads) {
-            for (CSoldier* enemy : enemySquad->members) {
+            for (CSoldier* enemy : enemySquad->Members()) {
                 if (!enemy->IsAlive())
                     continue;
                 enemy->ai.seenBits &= ~teamBit;
                 for (CSquad* squad : squads) {
-                    if (squad->members.empty() || std::abs(squad->column - enemySquad->column) > 1 ||
+                    if (squad->Members().empty() || std::abs(squad->column - enemySquad->column) > 1 ||
                         std::abs(squad->row - enemySquad->row) > 1)
                         continue;
                     bool seen = false;
-                    for (CSoldier* member : squad->members)
+                    for (CSoldier* member : squad->Members())
                         if (CanSeePoint(*member, enemy->GetPosition())) {
                             seen = true;
                             break;
@@ -362,7 +357,7 @@ void CTeamCommander::Perceive() {
         for (CSquad* squad : squads) {
             if (std::abs(squad->column - vc) > 1 || std::abs(squad->row - vr) > 1)
                 continue;
-            for (CSoldier* member : squad->members)
+            for (CSoldier* member : squad->Members())
                 if (CanSeePoint(*member, vehicle->body.position)) {
                     seen = true;
                     break;
@@ -391,7 +386,7 @@ void CTeamCommander::Perceive() {
 void CTeamCommander::RebuildInfluence() {
     influence.Clear();
     for (CSquad* squad : squads)
-        for (CSoldier* soldier : squad->members) {
+        for (CSoldier* soldier : squad->Members()) {
             if (!soldier->IsAlive())
                 continue;
             int c, r;
@@ -413,7 +408,7 @@ void CTeamCommander::AssignTasks() {
             CSquad* best = nullptr;
             float bestSq = 0.0f;
             for (CSquad* squad : squads) {
-                if (squad->task || squad == playerSquad || squad->members.empty())
+                if (squad->task || squad == playerSquad || squad->Members().empty())
                     continue;
                 const float d = AiDistSq(task.position, squad->centre);
                 if (!best || d < bestSq) {
@@ -487,12 +482,12 @@ void CTeamCommander::TryMerge(CSquad* squad) {
     if (squad->Count() > 2 || !squad->leader)
         return;
     for (CSquad* other : squads) {
-        if (other == squad || other->members.empty() || other->Count() >= 6)
+        if (other == squad || other->Members().empty() || other->Count() >= 6)
             continue;
         if (AiDistSq(other->centre, squad->centre) >= JoinSquadRangeSq ||
             !ai->LineOfSight(other->centre, squad->leader->GetPosition()))
             continue;
-        const std::vector<CSoldier*> moving = squad->members;
+        const std::vector<CSoldier*> moving = squad->Members();
         for (CSoldier* soldier : moving)
             other->TakeMember(soldier);
         return;

@@ -121,7 +121,6 @@ public:
     // AI runs only inside an update, one soldier at a time (the lookups and
     // their scratch space are shared).
     void TakeLookups();
-    void RefreshSquadBox(CSquad& squad);
 
     CWorld* world;
     NavGrid grid;
@@ -132,8 +131,6 @@ public:
 
 private:
     void PlacePlayerSquad();
-
-    std::vector<Vector3> boxPositions_;
 };
 
 template <typename F>

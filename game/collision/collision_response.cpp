@@ -97,15 +97,12 @@ void TearLimb(CollisionContact& contact, CSoldierTarget& soldier,
     CCollisionPart* part = body.root ? body.root->FindPart(node) : nullptr;
     if (!node->parent || !part || !part->parent)
         return;
-    node->Detach(true);
-    soldier.RenewBones();
+    soldier.DetachLimb(node);
     part->parent->RemoveChild(part);
     const BallisticBody& flight = projectile.GetBody();
     Vector3 velocity;
     Vector3Scale(velocity, flight.direction, flight.speed * TearVelocityFactor);
     world.AddSoldierScrap(node, part, velocity);
-    if (CAnimator* animator = soldier.GetAnimator())
-        animator->ExcludeBones(node);
     contact.node = nullptr;
     contact.bodyPart = 0;
 }

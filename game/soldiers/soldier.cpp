@@ -227,6 +227,12 @@ void CSoldier::UpdatePose() {
     PlaceWeapon(GetCurrentWeapon());
 }
 
+void CSoldier::DetachLimb(CNode* limb) {
+    limb->Detach(true);
+    animator.ExcludeBones(limb);
+    bones.Renew();
+}
+
 void CSoldier::PlaceWeapon(CWeapon& weapon) {
     CNode* hand = GetBone(BONE_RIGHT_HAND);
     if (!hand)

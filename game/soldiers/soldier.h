@@ -120,12 +120,11 @@ public:
     void SetArmour(float value) override { armour = value; }
     CCollisionBody& GetCollisionBody() override { return collision; }
     CWorldObject* GetWorldObject() override { return this; }
-    CAnimator* GetAnimator() override { return &animator; }
     void TakeDamage(CCollisionProjectile* attacker, float damage, const Vector3& point) override;
     void DropItems() override;
     void LeaveTeamAI() override;
     void ResetHitReaction() override;
-    void RenewBones() override { bones.Renew(); }
+    void DetachLimb(CNode* limb) override;
     CNode* GetBone(int which) { return bones.Get(model, which); }
 
     bool IsAlive() const { return health > 0.0f; }

@@ -77,7 +77,7 @@ void CBattleWorld::CollectDroppedGrenades(std::vector<WorldBodyEntry>& out) {
 }
 
 void CBattleWorld::CollectProjectiles(std::vector<CCollisionProjectile*>& out) {
-    for (CProjectile& p : projectiles.projectiles)
+    for (CProjectile& p : projectiles)
         out.push_back(&p);
 }
 

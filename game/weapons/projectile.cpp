@@ -62,8 +62,8 @@ CProjectileManager::~CProjectileManager() {
 
 CProjectile* CProjectileManager::Fire(int kind, const Vector3& origin, const Vector3& direction,
                                       float speed, float damage, CSoldier* owner) {
-    projectiles.emplace_back();
-    CProjectile& p = projectiles.back();
+    projectiles_.emplace_back();
+    CProjectile& p = projectiles_.back();
     const ProjectileType& row = GetProjectileType(kind);
     p.body.position = origin;
     p.body.previous = origin;
@@ -125,7 +125,7 @@ void CProjectileManager::RunFuse(CProjectile& p, float dt) {
 }
 
 void CProjectileManager::Update(float dt) {
-    for (auto it = projectiles.begin(); it != projectiles.end();) {
+    for (auto it = projectiles_.begin(); it != projectiles_.end();) {
         CProjectile& p = *it;
         if (p.alive) {
             if (!p.body.firstStep)
@@ -153,10 +153,10 @@ void CProjectileManager::Update(float dt) {
         }
     }
     if (g_debugConsole)
-        HookInt(g_debugConsole, "projectilecount", (int32_t)projectiles.size());
+        HookInt(g_debugConsole, "projectilecount", (int32_t)projectiles_.size());
 }
 
-void CProjectileManager::Remove(std::list<CProjectile>::iterator it) {
+void CProjectileManager::Remove(Iterator it) {
     CProjectile& p = *it;
     if (world)
         world->ForgetProjectile(&p);
@@ -164,11 +164,11 @@ void CProjectileManager::Remove(std::list<CProjectile>::iterator it) {
         *p.effectFlag = 0;
     p.collision.Release();
     p.model.DropRecord();
-    projectiles.erase(it);
+    projectiles_.erase(it);
     removals_++;
 }
 
 void CProjectileManager::Clear() {
-    while (!projectiles.empty())
-        Remove(projectiles.begin());
+    while (!projectiles_.empty())
+        Remove(projectiles_.begin());
 }

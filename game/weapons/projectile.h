@@ -81,12 +81,25 @@ public:
     // list has only grown at its end.
     uint64_t Removals() const { return removals_; }
 
-    std::list<CProjectile> projectiles;
+    // The flying projectiles in firing order. Only Update and Clear take any
+    // off the list, so the removal count always knows.
+    using Iterator = std::list<CProjectile>::iterator;
+    using ConstIterator = std::list<CProjectile>::const_iterator;
+    Iterator begin() { return projectiles_.begin(); }
+    Iterator end() { return projectiles_.end(); }
+    ConstIterator begin() const { return projectiles_.begin(); }
+    ConstIterator end() const { return projectiles_.end(); }
+    size_t size() const { return projectiles_.size(); }
+    bool empty() const { return projectiles_.empty(); }
+    CProjectile& front() { return projectiles_.front(); }
+    CProjectile& back() { return projectiles_.back(); }
+
     CBattleWorld* world;
 
 private:
     void RunFuse(CProjectile& p, float dt);
-    void Remove(std::list<CProjectile>::iterator it);
+    void Remove(Iterator it);
+    std::list<CProjectile> projectiles_;
     uint64_t removals_ = 0;
 };
 

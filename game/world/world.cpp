@@ -116,7 +116,7 @@ void CWorld::RemoveSoldier(CSoldier* soldier) {
         if (other->ai.target == soldier)
             other->ai.target = nullptr;
     }
-    for (CProjectile& p : projectiles.projectiles) {
+    for (CProjectile& p : projectiles) {
         if (p.owner == soldier)
             p.owner = nullptr;
     }

@@ -45,17 +45,16 @@ public:
     virtual CCollisionBody& GetCollisionBody() = 0;
     // The soldier as a world object: flames attached to it follow this.
     virtual CWorldObject* GetWorldObject() = 0;
-    // Null when the soldier has no animator.
-    virtual CAnimator* GetAnimator() = 0;
     virtual void TakeDamage(CCollisionProjectile* attacker, float damage,
                             const Vector3& point) = 0;
     virtual void DropItems() = 0;
     virtual void LeaveTeamAI() = 0;
     // The regeneration delay back to 5.0 s, regeneration off.
     virtual void ResetHitReaction() = 0;
-    // The model's tree lost a subtree (a limb torn off): bones held by
-    // pointer are looked up again.
-    virtual void RenewBones() {}
+    // Takes the limb's subtree out of the model's tree, where it stands in
+    // the world: the soldier's animation leaves its bones alone and the
+    // bones it holds by pointer are looked up again.
+    virtual void DetachLimb(CNode* limb) = 0;
 };
 
 // What the collision code needs of a flying projectile.

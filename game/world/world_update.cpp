@@ -134,7 +134,7 @@ void CWorld::PublishCounts() {
         {"drawngenericcount", "culledgenericcount", VisGenerics, generics.size()},
         {"drawnweaponcount", "culledweaponcount", VisWeapons, droppedWeapons.size()},
         {"drawngrenadecount", "culledgrenadecount", VisGrenades, droppedGrenades.size()},
-        {"drawnprojectilecount", "culledprojectilecount", VisProjectiles, projectiles.projectiles.size()},
+        {"drawnprojectilecount", "culledprojectilecount", VisProjectiles, projectiles.size()},
         {"drawnsscrapcount", "culledsscrapcount", VisSoldierScrap, soldierScrap.size()},
         {"drawnvscrapcount", "culledvscrapcount", VisVehicleScrap, vehicleScrap.size()},
     };
@@ -196,7 +196,7 @@ void CWorld::GetCullEntries(VisibilityList collection, std::vector<CullEntry>& o
             out.push_back(MakeEntry(static_cast<void*>(&g), g.collision.sphere));
         break;
     case VisProjectiles:
-        for (CProjectile& p : projectiles.projectiles) {
+        for (CProjectile& p : projectiles) {
             CullEntry e = MakeEntry(static_cast<void*>(&p), Sphere{p.body.position, 0.0f});
             e.kind = p.kind;
             out.push_back(e);

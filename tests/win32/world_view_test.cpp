@@ -195,11 +195,11 @@ int main() {
         ShowUntilSignalled("world");
 
         // Fire: the flash lives 0.1 s, so the next frame comes soon after.
-        size_t fired = world.projectiles.projectiles.size();
+        size_t fired = world.projectiles.size();
         input.fire = true;
         frame(0.01f);
         input.fire = false;
-        Check("fired", world.projectiles.projectiles.size() > fired);
+        Check("fired", world.projectiles.size() > fired);
         Check("flash", !world.particles.GetFlashes().empty());
         std::vector<uint8_t> after;
         ReadFrame(after);

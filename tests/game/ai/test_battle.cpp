@@ -39,9 +39,9 @@ float BattleSeconds() {
 bool BoxesHoldMembers(CWorld& world) {
     for (auto& commander : static_cast<CTeamAI*>(world.GetTeamAI())->commanders)
         for (const CSquad* squad : commander->squads)
-            for (const CSoldier* m : squad->members) {
+            for (const CSoldier* m : squad->Members()) {
                 const Vector3 p = m->GetPosition();
-                const MemberBox& box = squad->box;
+                const MemberBox& box = squad->Box();
                 if (!box.bounded || p.x < box.min.x || p.y < box.min.y || p.z < box.min.z || p.x > box.max.x ||
                     p.y > box.max.y || p.z > box.max.z)
                     return false;
@@ -150,7 +150,7 @@ TEST_F(AIBattleTest, TheFirstLevelFightsTheSameBattleTwiceAndReloads) {
         world->Update(Step);
     for (auto& c : ai->commanders)
         for (CSquad* squad : c->squads)
-            for (CSoldier* s : squad->members)
+            for (CSoldier* s : squad->Members())
                 EXPECT_EQ(s->ai.squad, squad);
 }
 

@@ -49,7 +49,7 @@ protected:
 
     // Distance from the aim point to the straight path of the shot just fired.
     float MissOfLastShot(const Vector3& aimPoint) const {
-        const CProjectile& shot = world->projectiles.projectiles.back();
+        const CProjectile& shot = world->projectiles.back();
         Vector3 toAim, closest;
         Vector3Subtract(toAim, aimPoint, shot.body.position);
         Vector3MultiplyAdd(closest, shot.body.position, shot.body.direction,
@@ -91,9 +91,9 @@ TEST_F(BattleAimTest, TheSoldierAIHitsAStandingTarget) {
             // the last half second lets the shots land.
             if (i % 3 == 0 && i < 45) {
                 const Vector3 aimPoint = ChestOf(target);
-                const size_t before = world->projectiles.projectiles.size();
+                const size_t before = world->projectiles.size();
                 SoldierAimAndFire(*ai, *shooter);
-                if (world->projectiles.projectiles.size() > before) {
+                if (world->projectiles.size() > before) {
                     shots++;
                     EXPECT_LT(MissOfLastShot(aimPoint), MuzzleOffset) << "range " << range;
                 }
@@ -131,9 +131,9 @@ TEST_F(BattleAimTest, ThePlayersShotsLandOnThePointUnderTheCursor) {
         hits = 0;
         for (int i = 0; i < 60; i++) {
             input.fire = i < 45;
-            const size_t before = world->projectiles.projectiles.size();
+            const size_t before = world->projectiles.size();
             frame();
-            if (world->projectiles.projectiles.size() > before) {
+            if (world->projectiles.size() > before) {
                 shots++;
                 EXPECT_LT(Vector3Distance(controller.GetAimPoint(), ChestOf(target)), 0.5f)
                     << "the point picked lies on the target";

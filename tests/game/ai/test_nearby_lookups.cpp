@@ -14,6 +14,7 @@
 #include "game/ai/member_box.h"
 #include "game/ai/projectile_marks.h"
 #include "game/weapons/projectile.h"
+#include "tests/game/battle_data.h"
 
 namespace {
 
@@ -72,15 +73,16 @@ TEST(NearbyLookups, MarkSquaresListEveryPointInReachInOrder) {
 // Marks read as the whole list does, in its order: those taken, then the
 // projectiles added since; once the list has lost one, the list itself.
 TEST(NearbyLookups, ProjectileMarksFindWhatTheListHolds) {
+    LoadBattleData();
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> ground(-300.0f, 300.0f), height(-20.0f, 40.0f);
     const float reach = ProjectileMarks::WatchRadius, nan = std::numeric_limits<float>::quiet_NaN();
     CProjectileManager manager(nullptr);
     auto add = [&](int count) {
         for (int i = 0; i < count; i++) {
-            manager.projectiles.emplace_back();
-            CProjectile& p = manager.projectiles.back();
-            p.body.position = Vector3{ground(rng), ground(rng), i == 0 ? nan : height(rng)};
+            const Vector3 at{ground(rng), ground(rng), i == 0 ? nan : height(rng)};
+            CProjectile& p = *manager.Fire(ProjectileRifle, at, Vector3{1, 0, 0}, 0.0f, 0.0f, nullptr);
+            p.body.position = at;
             p.alive = rng() % 8 != 0;
         }
     };
@@ -92,8 +94,8 @@ TEST(NearbyLookups, ProjectileMarksFindWhatTheListHolds) {
         if (losesOne)
             manager.Update(0.0f);   // the spent go now, so that one goes below
         marks.Take(manager);
-        if (losesOne && !manager.projectiles.empty()) {
-            manager.projectiles.front().alive = false;
+        if (losesOne && !manager.empty()) {
+            manager.front().alive = false;
             manager.Update(0.0f);
             add(1);   // as many as were marked
         }
@@ -105,7 +107,7 @@ TEST(NearbyLookups, ProjectileMarksFindWhatTheListHolds) {
                 return p.alive && (d <= reach * reach || d != d);
             };
             std::vector<const CProjectile*> all, found;
-            for (const CProjectile& p : manager.projectiles)
+            for (const CProjectile& p : manager)
                 if (counts(p, p.GetPosition()))
                     all.push_back(&p);
             marks.Find(manager, near, [&](CProjectile& p, const Vector3& at) {
@@ -117,6 +119,8 @@ TEST(NearbyLookups, ProjectileMarksFindWhatTheListHolds) {
         }
     }
     marks.Drop();
+    manager.Clear();
+    FreeBattleData();
 }
 
 TEST(NearbyLookups, MemberBoxGapIsNeverMoreThanAMembersDistance) {

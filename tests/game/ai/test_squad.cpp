@@ -19,9 +19,9 @@ protected:
 // The squad's box is the one around its members where they stand now.
 ::testing::AssertionResult BoxFitsMembers(const CSquad& squad) {
     std::vector<Vector3> at;
-    for (const CSoldier* m : squad.members)
+    for (const CSoldier* m : squad.Members())
         at.push_back(m->GetPosition());
-    const MemberBox want = MemberBoxAround(at), &box = squad.box;
+    const MemberBox want = MemberBoxAround(at), &box = squad.Box();
     const bool same = want.bounded == box.bounded &&
                       (!want.bounded || (want.min.x == box.min.x && want.min.y == box.min.y &&
                                          want.min.z == box.min.z && want.max.x == box.max.x &&
@@ -30,7 +30,7 @@ protected:
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "box " << box.min.x << "," << box.min.y << "," << box.min.z << " to "
                                          << box.max.x << "," << box.max.y << "," << box.max.z << " for "
-                                         << squad.members.size() << " members";
+                                         << squad.Members().size() << " members";
 }
 
 TEST_F(SquadTest, SoldiersGatherByDistanceAndSquadSize) {
@@ -302,7 +302,7 @@ TEST_F(SquadTest, TheDodgeSeesAProjectileFiredAfterOneWasRemoved) {
     ai->TakeLookups();
     gone->alive = false;
     world->projectiles.Update(0.0f);
-    ASSERT_TRUE(world->projectiles.projectiles.empty());
+    ASSERT_TRUE(world->projectiles.empty());
     world->projectiles.Fire(1, Vector3{20, 2, 1}, Vector3{-1, 0, 0}, 0.0f, 0.0f, nullptr);
     Vector3 m{1, 0, 0};
     SoldierDodge(*ai, *s, m);

@@ -155,7 +155,7 @@ TEST_F(TeamAITest, ASmallSquadMergesWithTheFirstOpenSquadItCanSee) {
         fullSquad->TakeMember(s);
     }
     Move(full, -20, 0);
-    for (CSoldier* s : fullSquad->members)
+    for (CSoldier* s : fullSquad->Members())
         Move(s, -20, s->GetPosition().y);
     Move(blocked, 0, 25);
     Move(open, 0, -25);

@@ -175,7 +175,7 @@ TEST_F(PlayerTest, HeldFireShootsAtTheWeaponsPace) {
     int clip = s->GetCurrentWeapon().clip;
     script.next.buttons[0] = 0x80;
     Frame();
-    EXPECT_EQ(world.projectiles.projectiles.size(), 1u);
+    EXPECT_EQ(world.projectiles.size(), 1u);
     for (int i = 0; i < 10; i++) {   // 0.5 s of a 0.12 s cool-down
         Frame();
         s->Update(0.05f);
@@ -197,7 +197,7 @@ TEST_F(PlayerTest, WithNoSoldierOrADeadOneNothingFiresOrMoves) {
     script.keys[PKEY_W] = script.keys[PKEY_SPACE] = 0x80;
     for (int i = 0; i < 3; i++)
         Frame();
-    EXPECT_TRUE(world.projectiles.projectiles.empty());
+    EXPECT_TRUE(world.projectiles.empty());
     EXPECT_EQ(Vector3Length(s->moveDirection), 0.0f);
     EXPECT_EQ(s->body.grounded, 1);
 }

@@ -26,8 +26,8 @@ TEST_F(Battle, FiringInTheCoolDownDoesNothing) {
     CSoldier* s = AddSoldier(Vector3{});
     Run(s, 0.1f);
     s->Fire();
-    ASSERT_EQ(world.projectiles.projectiles.size(), 1u);
-    const CProjectile& shot = world.projectiles.projectiles.front();
+    ASSERT_EQ(world.projectiles.size(), 1u);
+    const CProjectile& shot = world.projectiles.front();
     EXPECT_EQ(std::make_tuple(shot.kind, shot.GetOwner(), shot.damage),
               std::make_tuple((int)ProjectileRifle, (CSoldierTarget*)s, GetWeaponType(WeaponRifle).damage));
     CNode* muzzle = s->GetCurrentWeapon().FindMuzzle();
@@ -36,7 +36,7 @@ TEST_F(Battle, FiringInTheCoolDownDoesNothing) {
 
     s->GetCurrentWeapon().clip = 5;
     s->Fire();   // a cool-down fires nothing and starts no reload
-    EXPECT_EQ(std::make_tuple(world.projectiles.projectiles.size(), s->GetCurrentWeapon().clip, s->action),
+    EXPECT_EQ(std::make_tuple(world.projectiles.size(), s->GetCurrentWeapon().clip, s->action),
               std::make_tuple(size_t(1), 5, (int)ACTION_NONE));
 }
 
@@ -48,7 +48,7 @@ TEST_F(Battle, AThrownWeaponOnlyAnimates) {
     EXPECT_EQ(s->action, ACTION_THROW_WEAPON);
     EXPECT_FLOAT_EQ(s->actionTimer, GetWeaponType(WeaponKnife).coolDown);
     EXPECT_TRUE(s->animator.IsPlaying("throw_g"));
-    EXPECT_TRUE(world.projectiles.projectiles.empty()) << "no projectile, no damage";
+    EXPECT_TRUE(world.projectiles.empty()) << "no projectile, no damage";
 }
 
 TEST_F(Battle, OtherSoldiersRifleSoundsShareABudget) {
@@ -61,7 +61,7 @@ TEST_F(Battle, OtherSoldiersRifleSoundsShareABudget) {
         other->Fire();
         EXPECT_EQ(RifleSoundRequests() - before, i < 13 ? i + 1 : 13) << "shot " << i + 1;
     }
-    EXPECT_EQ(world.projectiles.projectiles.size(), 14u) << "silent shots still fly";
+    EXPECT_EQ(world.projectiles.size(), 14u) << "silent shots still fly";
     player->Fire();
     EXPECT_EQ(RifleSoundRequests() - before, 14) << "the player is always heard";
     other->Update(1.0f);
@@ -82,10 +82,10 @@ TEST_F(Battle, GrenadeThrowReleasesAfterTheClipAndRecovers) {
     ASSERT_TRUE(GetAnimationClipLength("throw_g", length));
     EXPECT_FLOAT_EQ(s->actionTimer, length - 0.3f);
     s->UpdateAction(length);
-    EXPECT_TRUE(world.projectiles.projectiles.empty());
+    EXPECT_TRUE(world.projectiles.empty());
     s->UpdateAction(0.01f);
-    ASSERT_EQ(world.projectiles.projectiles.size(), 1u);
-    const CProjectile& g = world.projectiles.projectiles.front();
+    ASSERT_EQ(world.projectiles.size(), 1u);
+    const CProjectile& g = world.projectiles.front();
     EXPECT_EQ(g.kind, ProjectileGrenade);
     EXPECT_EQ(g.damage, GetGrenadeType(0).blast);
     EXPECT_GT(g.body.direction.x, 0.9f);

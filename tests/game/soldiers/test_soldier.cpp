@@ -3,6 +3,7 @@
 #include "tests/game/soldiers/battle_fixture.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -116,6 +117,23 @@ TEST_F(Battle, FacingAndResetNeverLeaveAnUndefinedPose) {
     const Matrix4& m = s->GetTransform();
     for (float f : m.m)
         EXPECT_TRUE(std::isfinite(f));
+}
+
+// A limb torn off takes its bones with it: the soldier no longer reads the
+// hand it held, and its animation leaves the limb's lower bones at rest.
+TEST_F(Battle, ATornArmTakesItsHandAlong) {
+    CSoldier* s = AddSoldier(Vector3{});
+    Run(s, 0.2f);
+    CNode* hand = s->GetBone(BONE_RIGHT_HAND);
+    ASSERT_TRUE(hand && hand->parent && hand->parent->parent);
+    CNode* arm = hand->parent;
+    s->DetachLimb(arm);
+    std::unique_ptr<CNode> limb(arm);   // the world's scrap keeps it in a battle
+    EXPECT_EQ(arm->parent, nullptr);
+    EXPECT_EQ(s->GetBone(BONE_RIGHT_HAND), nullptr);
+    EXPECT_TRUE(s->animator.IsExcluded(hand));
+    EXPECT_NE(s->GetBone(BONE_LEFT_HAND), nullptr);
+    Run(s, 0.2f);
 }
 
 TEST_F(Battle, PickupsTopUpReservesAndTakeGrenades) {

@@ -15,12 +15,12 @@ float HealthLostTo(TestWorld& world, CSoldier* target, int kind) {
     Vector3 chest = NodeTranslation(target->model.FindNode("Chest"));
     world.projectiles.Fire(kind, Vector3{chest.x - 5.0f, chest.y, chest.z}, Vector3{1, 0, 0}, 100.0f,
                            25.0f, nullptr);
-    for (int i = 0; i < 5 && !world.projectiles.projectiles.empty(); i++) {
+    for (int i = 0; i < 5 && !world.projectiles.empty(); i++) {
         world.projectiles.Update(0.02f);
         phases.Run(0.0, false);
     }
     world.projectiles.Update(0.02f);
-    EXPECT_TRUE(world.projectiles.projectiles.empty()) << "kind " << kind << " stopped";
+    EXPECT_TRUE(world.projectiles.empty()) << "kind " << kind << " stopped";
     return 60.0f - target->health;
 }
 
@@ -41,11 +41,11 @@ TEST_F(Battle, AGrenadeBouncesOffTheGroundAndBlastsTheSoldierNearby) {
     CCollisionPhases phases(&world);
     world.projectiles.Fire(ProjectileGrenade, Vector3{2, 0, 1}, Vector3{0, 0, -1}, 5.0f, 80.0f, nullptr);
     float before = s->health;
-    for (int i = 0; i < 200 && !world.projectiles.projectiles.empty(); i++) {
+    for (int i = 0; i < 200 && !world.projectiles.empty(); i++) {
         world.projectiles.Update(0.02f);
         phases.Run(0.0, false);
     }
-    EXPECT_TRUE(world.projectiles.projectiles.empty()) << "armed by the bounce, then the fuse ran out";
+    EXPECT_TRUE(world.projectiles.empty()) << "armed by the bounce, then the fuse ran out";
     EXPECT_LT(s->health, before);
 }
 

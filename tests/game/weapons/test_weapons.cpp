@@ -96,9 +96,9 @@ TEST_F(Battle, ProjectileLifetimes) {
     EXPECT_NEAR(p->body.position.x, 1995.0f, 0.01f);
     m.Update(0.1f);
     EXPECT_FALSE(p->alive) << "at 2005";
-    EXPECT_EQ(m.projectiles.size(), 1u) << "removed only in the update after it ends";
+    EXPECT_EQ(m.size(), 1u) << "removed only in the update after it ends";
     m.Update(0.1f);
-    EXPECT_TRUE(m.projectiles.empty());
+    EXPECT_TRUE(m.empty());
 
     // Flares burn out; grenades wait for their first bounce.
     CProjectile* flare = m.Fire(ProjectileFlare, Vector3{}, Vector3{1, 0, 0}, 1.0f, 10.0f, nullptr);
@@ -113,8 +113,8 @@ TEST_F(Battle, ProjectileLifetimes) {
     EXPECT_EQ(std::make_tuple(flare->alive, grenade->alive, armed->alive), std::make_tuple(true, true, true));
     for (int i = 0; i < 9; i++)
         m.Update(0.1f);
-    EXPECT_EQ(m.projectiles.size(), 1u) << "flare and armed grenade are gone";
-    EXPECT_EQ(&m.projectiles.front(), grenade);
+    EXPECT_EQ(m.size(), 1u) << "flare and armed grenade are gone";
+    EXPECT_EQ(&m.front(), grenade);
     EXPECT_FALSE(grenade->armed);
 }
 
@@ -127,7 +127,7 @@ TEST_F(Battle, RemovingAProjectileClearsEveryPointerToIt) {
     s->ai.rememberedGrenade = grenade;
     grenade->Stop();
     world.projectiles.Update(0.1f);
-    EXPECT_TRUE(world.projectiles.projectiles.empty());
+    EXPECT_TRUE(world.projectiles.empty());
     EXPECT_EQ(s->ai.rememberedGrenade, nullptr);
     EXPECT_EQ(effectRunning, 0);
 }

@@ -95,7 +95,6 @@ public:
     void SetArmour(float a) override { armour = a; }
     CCollisionBody& GetCollisionBody() override { return collision; }
     CWorldObject* GetWorldObject() override { return this; }
-    CAnimator* GetAnimator() override { return nullptr; }
     void TakeDamage(CCollisionProjectile*, float damage, const Vector3&) override {
         health -= damage;
         damageTaken += damage;
@@ -105,7 +104,10 @@ public:
     void DropItems() override { dropped++; }
     void LeaveTeamAI() override { leftTeam++; }
     void ResetHitReaction() override { hitReactions++; }
-    void RenewBones() override { arm.Renew(); }
+    void DetachLimb(CNode* limb) override {
+        limb->Detach(true);
+        arm.Renew();
+    }
 
     Vector3 position;
     float health, armour;

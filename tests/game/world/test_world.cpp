@@ -178,7 +178,7 @@ TEST_F(WorldTest, ClearFreesScrapAndLeavesNothingPointingAtDeletedSoldiers) {
     renderer.Draw();
     EXPECT_TRUE(world->soldiers.empty());
     EXPECT_TRUE(world->soldierScrap.empty());
-    EXPECT_TRUE(world->projectiles.projectiles.empty());
+    EXPECT_TRUE(world->projectiles.empty());
     // Nothing of the old battle burns on in the next level.
     const CParticleSystem& particles = world->particles;
     EXPECT_EQ(particles.GetParticleCount(), 0);

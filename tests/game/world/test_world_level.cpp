@@ -109,13 +109,13 @@ TEST_F(WorldTest, AShotThroughTheWorldsPhasesTakesArmourThenHealthAndRecordsTheH
     target->ResetHitReaction();   // no armour regrowth during the flight
     shooter->GetCurrentWeapon().coolDown = 0.0f;
     shooter->Fire();
-    ASSERT_EQ(world->projectiles.projectiles.size(), 1u);
+    ASSERT_EQ(world->projectiles.size(), 1u);
     ASSERT_GT(distance, 8.0f);
     world->Update(0.02f);   // 4 units: still short of the target
     EXPECT_EQ(target->armour, 5.0f);
-    ASSERT_TRUE(world->projectiles.projectiles.front().alive);
+    ASSERT_TRUE(world->projectiles.front().alive);
     world->Update(0.1f);    // 20 units: this step crosses the target, and the hit lands now
-    EXPECT_FALSE(world->projectiles.projectiles.front().alive);
+    EXPECT_FALSE(world->projectiles.front().alive);
     EXPECT_EQ(target->armour, 0.0f);
     EXPECT_FLOAT_EQ(target->health, 100.0f - (damage - 5.0f));
     ASSERT_EQ(world->hitRecords.size(), 1u);
