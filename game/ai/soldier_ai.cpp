@@ -155,6 +155,9 @@ void SoldierUpdateAI(CTeamAI& ai, CSoldier& s) {
     }
     if (a.movementFlags & AiMoving)
         m = AiUnit(m);
+    // Bit 2 holds only this update's dodge or push: left over, it would walk
+    // a soldier that should stand on along its facing.
+    a.movementFlags &= ~AiDodging;
     const Vector3 before = m;
     SoldierDodge(ai, s, m);
     if (!AiFinite(m))

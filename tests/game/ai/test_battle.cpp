@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "game/ai/ai_math.h"
 #include "game/ai/squad.h"
 #include "game/ai/team_ai.h"
 #include "game/world/level_file.h"
@@ -26,6 +27,7 @@ struct BattleRun {
     float walked = 0.0f;                    // ground covered by the computer's soldiers
     bool finite = true;
     bool boxesHold = true;                  // every squad's box holds its members after each update
+    int idleWalks = 0;                      // computer soldiers walking with bit 0 clear and no cause
     std::string summary;
 };
 
@@ -47,6 +49,42 @@ bool BoxesHoldMembers(CWorld& world) {
                     return false;
             }
     return true;
+}
+
+// Where the projectiles stand as the AI sees them: those of the list as the
+// step begins (projectiles move after the AI), and those fired during it.
+void AddShots(const CWorld& world, std::vector<Vector3>& shots, bool fired) {
+    for (const CProjectile& p : world.projectiles)
+        shots.push_back(fired ? p.body.previous : p.GetPosition());
+}
+
+// A computer soldier walks with bit 0 clear only when its own update, in
+// this step, dodged (a projectile within 50 units, or a grenade it
+// remembers) or was pushed (a squadmate within 8 units). Squads run their
+// members in the step their centre timer starts again; nothing moves a
+// soldier between that and the end of the world's update. The player's
+// soldier passes to a squadmate when it dies.
+int IdleWalks(CWorld& world, const std::vector<Vector3>& shots) {
+    const CSoldier* player = world.playerSoldier;
+    int count = 0;
+    for (auto& commander : static_cast<CTeamAI*>(world.GetTeamAI())->commanders)
+        for (const CSquad* squad : commander->squads) {
+            if (squad->centreTimer != 0.0f)
+                continue;
+            for (const CSoldier* s : squad->Members()) {
+                const Vector3 m = s->moveDirection, p = s->GetPosition();
+                if (s == player || !s->IsAlive() || (s->ai.movementFlags & AiMoving) ||
+                    (m.x == 0.0f && m.y == 0.0f && m.z == 0.0f) || s->ai.rememberedGrenade)
+                    continue;
+                bool cause = false;
+                for (const CSoldier* mate : squad->Members())
+                    cause = cause || (mate != s && AiDistSq(mate->GetPosition(), p) < 64.0f);
+                for (const Vector3& shot : shots)
+                    cause = cause || AiDistSq(shot, p) <= 2500.0f;
+                count += cause ? 0 : 1;
+            }
+        }
+    return count;
 }
 
 int Rounds(const CSoldier& s) {
@@ -81,10 +119,15 @@ protected:
         }
         BattleRun run;
         const int steps = int(seconds / Step);
+        std::vector<Vector3> shots;
         for (int i = 0; i < steps; i++) {
             controller.Update(Step);
+            shots.clear();
+            AddShots(*world, shots, false);
             world->Update(Step);
+            AddShots(*world, shots, true);
             run.boxesHold = run.boxesHold && BoxesHoldMembers(*world);
+            run.idleWalks += IdleWalks(*world, shots);
             const float t = float(i + 1) * Step;
             for (size_t k = 0; k < soldiers.size(); k++) {
                 CSoldier* s = soldiers[k];
@@ -122,6 +165,7 @@ TEST_F(AIBattleTest, TheFirstLevelComesToAFightWithoutOrders) {
         const BattleRun run = Fight(seed, 65.0f);
         EXPECT_TRUE(run.finite) << "seed " << seed;
         EXPECT_TRUE(run.boxesHold) << "seed " << seed;
+        EXPECT_EQ(run.idleWalks, 0) << "seed " << seed << ": soldiers walk on with a dodge or push long past";
         for (int side = 0; side < 2; side++)
             EXPECT_LT(run.firstShot[side], 60.0f) << "seed " << seed << ": side " << side << " holds fire";
         EXPECT_LT(run.firstShot[0], run.firstShot[1] + 6.0f) << "seed " << seed << ": the player's squad is slow to answer";
@@ -140,6 +184,7 @@ TEST_F(AIBattleTest, TheFirstLevelFightsTheSameBattleTwiceAndReloads) {
     const BattleRun first = Fight(7, BattleSeconds());
     EXPECT_TRUE(first.finite);
     EXPECT_TRUE(first.boxesHold);
+    EXPECT_EQ(first.idleWalks, 0);
     EXPECT_GT(first.walked, 50.0f) << "soldiers walk their routes";
     const BattleRun second = Fight(7, BattleSeconds());
     EXPECT_EQ(first.summary, second.summary);
