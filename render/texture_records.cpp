@@ -72,6 +72,8 @@ static bool SettleTextureLoad(CTexture& h, const std::string& fileName, bool col
     }
     size_t dot = fileName.rfind('.');
     if (dot != std::string::npos && EqualIgnoringCase(fileName.substr(dot + 1), "t3d")) {
+        if (colourKey)
+            ReportImageFault(fileName, "LoadTexture()-" + fileName + ": a slice list cannot be colour-keyed");
         result = !colourKey && LoadVolumeTexture(h, fileName);
         if (result) {
             h.GetRecord()->fileName = fileName;
