@@ -47,7 +47,7 @@ std::string WideBoneTree(int n) {
 bool ParseTree(const std::string& text, MeshLoadResult& result) {
     std::istringstream in(text);
     MeshTokenReader reader(in);
-    return ParseMeshGroups(reader, "bench-none\\", false, result);
+    return ParseMeshGroups(reader, "bench-none\\bench.mbm", false, result);
 }
 
 void BM_MeshTextManyBones(benchmark::State& state) {

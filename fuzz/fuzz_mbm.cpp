@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MeshLoadResult result;
     // Textures resolve into a folder that does not exist.
     bool weld = size > 0 && (data[0] & 1);
-    if (!ParseMeshGroups(reader, "fuzz-none\\", weld, result))
+    if (!ParseMeshGroups(reader, "fuzz-none\\fuzz.mbm", weld, result))
         return 0;
     if (result.root) {
         std::vector<uint8_t> bytes;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream in(std::string((const char*)data, size));
     MeshTokenReader reader(in);
     MeshLoadResult result;
-    if (!ParseMeshGroups(reader, "fuzz-none\\", false, result))
+    if (!ParseMeshGroups(reader, "fuzz-none\\fuzz.mbm", false, result))
         return 0;
     std::unique_ptr<CNode> root(result.root);
     static CTerrain* built = new CTerrain;

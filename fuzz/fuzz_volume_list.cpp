@@ -1,6 +1,6 @@
 // Slice lists of volume textures: the input is the list file, read beside a
 // folder holding a 2x2 and a 4x4 BMP and a PNG header. Any list loads into a
-// texture of its slices or leaves the handle empty.
+// texture of at most 256 slices or leaves the handle empty.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -68,20 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return InitRenderer(&setup, nullptr);
     }();
     static const std::string folder = MakeFolder();
-    std::string list((const char*)data, size);
-    // Names stay inside the folder: the game's own lists name their slices
-    // beside them, and a path out of it could name an endless device file.
-    if (!renderer || list.find("..") != std::string::npos || list.find('/') != std::string::npos ||
-        list.find(':') != std::string::npos)
+    if (!renderer)
         return 0;
-    for (size_t at = 0; (at = list.find('\\', at)) != std::string::npos; at++) {
-        if (at == 0 || list[at - 1] == '\n')
-            return 0;
-    }
+    // Any list goes in: the loader keeps slice names inside the folder, so
+    // none reaches a file (or an endless device) outside it.
+    std::string list((const char*)data, size);
     std::ofstream(folder + "/list.t3d", std::ios::binary).write(list.data(), (std::streamsize)list.size());
     CTexture texture;
     if (LoadVolumeTexture(texture, folder + "\\list.t3d")) {
-        if (texture.IsEmpty() || texture.GetWidth() <= 0)
+        if (texture.IsEmpty() || texture.GetWidth() <= 0 || texture.GetDepth() > 256)
             __builtin_trap();
     } else if (!texture.IsEmpty()) {
         __builtin_trap();

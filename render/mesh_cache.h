@@ -14,10 +14,13 @@ class CNode;
 class CTexture;
 
 // What a mesh file loads to: the root (owned by the caller, null for a file
-// without bones) and the cache identifier.
+// without bones) and the cache identifier. refusedParts is set by a parse
+// that left out parts of the file it reported (a texture, a buffer, a
+// chunk's indices); such a model is never cached.
 struct MeshLoadResult {
     CNode* root = nullptr;
     float cacheId = 0.0f;
+    bool refusedParts = false;
 };
 
 // "gen\\" + the path without its extension + ".bmbm"; empty for a path that

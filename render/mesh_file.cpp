@@ -1,6 +1,7 @@
 #include "render/mesh_file.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -9,102 +10,9 @@
 #include "core/error.h"
 #include "core/files.h"
 #include "core/strings.h"
-#include "core/value.h"
 #include "render/backend.h"
 #include "render/mesh.h"
 #include "render/node.h"
-
-// ---- token reader --------------------------------------------------------------
-
-MeshTokenReader::MeshTokenReader(std::istream& stream) : error(false), in(stream), ended(false) {}
-
-std::string MeshTokenReader::NextToken() {
-    if (!held.empty()) {
-        std::string token;
-        token.swap(held);
-        return token;
-    }
-    std::string token;
-    if (!(in >> token) || token.empty()) {
-        ended = true;
-        token.clear();
-    }
-    return token;
-}
-
-int MeshTokenReader::ReadInt() {
-    return CValue(NextToken()).AsInt();
-}
-
-float MeshTokenReader::ReadFloat() {
-    return CValue(NextToken()).AsFloat();
-}
-
-Vector3 MeshTokenReader::ReadVector3() {
-    Vector3 v;
-    v.x = ReadFloat();
-    v.y = ReadFloat();
-    v.z = ReadFloat();
-    return v;
-}
-
-Matrix3 MeshTokenReader::ReadMatrix3() {
-    Matrix3 m;
-    for (float& f : m.m)
-        f = ReadFloat();
-    return m;
-}
-
-bool MeshTokenReader::SkipToken() {
-    NextToken();
-    return true;
-}
-
-bool MeshTokenReader::SkipBlock() {
-    int depth = 0;
-    for (;;) {
-        std::string token = NextToken();
-        if (token.empty()) {
-            error = true;   // cut short before the balancing brace
-            return false;
-        }
-        if (token == "{") {
-            depth++;
-        } else if (token == "}") {
-            if (depth == 0) {
-                error = true;
-                return false;
-            }
-            if (--depth == 0)
-                return true;
-        }
-    }
-}
-
-void MeshTokenReader::SkipToBrace() {
-    for (;;) {
-        std::string token = NextToken();
-        if (token.empty() || token == "{" || token == "}")
-            return;
-    }
-}
-
-const std::string& MeshTokenReader::PeekToken() {
-    if (held.empty())
-        held = NextToken();
-    return held;
-}
-
-bool MeshTokenReader::PeekBrace() {
-    const std::string& token = PeekToken();
-    return token == "{" || token == "}";
-}
-
-bool MeshTokenReader::AtEnd() const {
-    return held.empty() && (ended || in.eof());
-}
-
-// ---- parser ------------------------------------------------------------------------
 
 namespace {
 
@@ -136,8 +44,8 @@ const VertexFormat* FindVertexFormat(const std::string& keyword) {
 
 class MeshTextParser {
 public:
-    MeshTextParser(MeshTokenReader& reader, const std::string& folder)
-        : r(reader), folder(folder) {}
+    MeshTextParser(MeshTokenReader& reader, const std::string& path)
+        : r(reader), path(path), folder(GetDirectoryPart(path)) {}
     // Whatever was not handed out is freed: every bone without a parent
     // takes its owned subtree with it.
     ~MeshTextParser() {
@@ -165,9 +73,18 @@ private:
     bool ReadBone();
     bool Link(CNode*& root);
     bool ShareMeshes();
+    void Report(const std::string& message) { ReportError("Error", "LoadMeshFile()-" + message); }
+    // A part of the file left out of the model: the model is then not
+    // cached, so every load that leaves the part out says so.
+    void RefusePart(const std::string& message) {
+        Report(message);
+        refusedParts = true;
+    }
 
     MeshTokenReader& r;
+    std::string path;
     std::string folder;
+    bool refusedParts = false;
     std::vector<BoneEntry> bones;
     std::vector<CMesh> meshes;
 };
@@ -239,14 +156,14 @@ void MeshTextParser::ReadTexture(MeshChunk& chunk, int kind) {
     r.SkipToken();
     // Named from the model's folder, and never outside it.
     if (!file.empty() && !IsPathBelowFolder(file)) {
-        ReportError("Error", "LoadMeshFile()-texture " + file +
-                                 " lies outside the model's folder, not loaded");
+        RefusePart("texture " + file + " in " + path + " lies outside the model's folder, not loaded");
         return;
     }
-    if (slot == 0)
-        LoadTextureWithCallbacks(chunk.colourTexture, folder + file, false, kind, true);
-    else if (slot == 1)
-        LoadTextureWithCallbacks(chunk.bumpTexture, folder + file, false, kind, true);
+    CTexture* place = slot == 0 ? &chunk.colourTexture : slot == 1 ? &chunk.bumpTexture : nullptr;
+    // The image reports its own fault (once a start); the model goes
+    // uncached so the next start tries the image again.
+    if (place && !LoadTextureWithCallbacks(*place, folder + file, false, kind, true))
+        refusedParts = true;
 }
 
 void MeshTextParser::ReadIndices(MeshChunk& chunk) {
@@ -254,7 +171,7 @@ void MeshTextParser::ReadIndices(MeshChunk& chunk) {
     int count = r.ReadInt();
     // 16-bit indices: a larger count cannot be held, nor addressed.
     if (count < 0 || count > 65535 || !CreateIndexBuffer(chunk.indexBuffer, count, false, false)) {
-        ReportError("Error", "LoadMeshFile()-bad index count " + IntToString(count));
+        RefusePart("bad index count " + IntToString(count) + " in " + path);
         chunk.indexBuffer.DropRecord();
         r.SkipToBrace();
         return;
@@ -277,7 +194,7 @@ void MeshTextParser::ReadIndices(MeshChunk& chunk) {
     }
     lock.Unlock();
     if (!fits) {
-        ReportError("Error", "LoadMeshFile()-index does not fit 16 bits");
+        RefusePart("index does not fit 16 bits in " + path);
         chunk.indexBuffer.DropRecord();
     }
     r.SkipToken();
@@ -285,11 +202,12 @@ void MeshTextParser::ReadIndices(MeshChunk& chunk) {
 
 void MeshTextParser::ReadVertices(MeshChunk& chunk) {
     r.SkipToken();
-    const VertexFormat* format = FindVertexFormat(r.ReadToken());
+    std::string keyword = r.ReadToken();
+    const VertexFormat* format = FindVertexFormat(keyword);
     int count = r.ReadInt();
     if (!format || count < 0 || count > 65535 ||
         !CreateVertexBuffer(chunk.vertexBuffer, format->size, count, format->layout, false, false)) {
-        ReportError("Error", "LoadMeshFile()-bad vertex format or count");
+        RefusePart("bad vertex format or count " + keyword + " " + IntToString(count) + " in " + path);
         chunk.vertexBuffer.DropRecord();
         r.SkipToBrace();
         return;
@@ -333,7 +251,7 @@ void MeshTextParser::CheckIndices(MeshChunk& chunk) {
         bad = in[i] >= vertexCount;
     lock.Unlock();
     if (bad) {
-        ReportError("Error", "LoadMeshFile()-index past the vertices, chunk not drawn");
+        RefusePart("index past the vertices in " + path + ", chunk not drawn");
         chunk.indexBuffer.DropRecord();
     }
 }
@@ -388,14 +306,14 @@ bool MeshTextParser::Link(CNode*& root) {
             if (named != byName.end())
                 j = named->second.first != i ? named->second.first : named->second.second;
             if (j == bones.size() || bones[j].attached) {
-                ReportError("Error", "LoadMeshFile()-cannot link child " + childName);
+                Report("cannot link child " + childName + " in " + path);
                 return false;
             }
             CNode* child = bones[j].node;
             int depth = 0;
             for (const CNode* a = parent; a; a = a->parent) {
                 if (a == child || ++depth + height[child] > MaxNodeDepth) {
-                    ReportError("Error", "LoadMeshFile()-bone loop or chain too deep at " + childName);
+                    Report("bone loop or chain too deep at " + childName + " in " + path);
                     return false;
                 }
             }
@@ -413,7 +331,7 @@ bool MeshTextParser::Link(CNode*& root) {
         if (b.node->parent)
             continue;
         if (root) {
-            ReportError("Error", "LoadMeshFile()-more than one root bone");
+            Report("more than one root bone in " + path);
             return false;
         }
         root = b.node;
@@ -424,7 +342,7 @@ bool MeshTextParser::Link(CNode*& root) {
 bool MeshTextParser::ShareMeshes() {
     for (const CMesh& m : meshes) {
         if (m.GetName().empty()) {
-            ReportError("Error", "LoadMeshFile()-mesh without a name");
+            Report("mesh without a name in " + path);
             return false;
         }
     }
@@ -437,7 +355,7 @@ bool MeshTextParser::ShareMeshes() {
         auto named = meshByName.find(b.meshName);
         size_t k = named != meshByName.end() ? named->second : meshes.size();
         if (k == meshes.size()) {
-            ReportError("Error", "LoadMeshFile()-unknown mesh " + b.meshName);
+            Report("unknown mesh " + b.meshName + " in " + path);
             return false;
         }
         b.node->mesh = meshes[k];
@@ -468,6 +386,7 @@ bool MeshTextParser::Parse(bool weld, MeshLoadResult& result) {
         m.BuildCollisionGeometry();
     }
     result.root = root;
+    result.refusedParts = refusedParts;
     for (BoneEntry& b : bones)
         b.node = nullptr;   // the tree is the caller's now
     return true;
@@ -475,9 +394,9 @@ bool MeshTextParser::Parse(bool weld, MeshLoadResult& result) {
 
 }  // namespace
 
-bool ParseMeshGroups(MeshTokenReader& reader, const std::string& folder, bool weld,
+bool ParseMeshGroups(MeshTokenReader& reader, const std::string& path, bool weld,
                      MeshLoadResult& result) {
-    MeshTextParser parser(reader, folder);
+    MeshTextParser parser(reader, path);
     return parser.Parse(weld, result);
 }
 
@@ -514,12 +433,16 @@ bool LoadMeshFile(const std::string& path, bool readable, MeshLoadResult& result
                 ReportError("Error", "LoadMeshFile()-rebuilding bad mesh cache " + cachePath);
         }
     }
-    if (!ParseMeshGroups(reader, GetDirectoryPart(path), weld, result)) {
+    if (!ParseMeshGroups(reader, path, weld, result)) {
         ReportError("Error", "LoadMeshFile()-cannot parse " + path);
         result.root = nullptr;
         return false;
     }
-    if (!cachePath.empty())
+    // A model missing refused parts is parsed, and its refusals reported,
+    // at every load; an older cache of it is not left to be read instead.
+    if (result.refusedParts && !cachePath.empty())
+        std::remove(NativePath(cachePath).c_str());
+    else if (!cachePath.empty())
         WriteMeshCache(cachePath, result);
     return true;
 }

@@ -46,10 +46,11 @@ private:
     bool ended;
 };
 
-// Parses a mesh file's groups after any leading "RandomID" into a linked
-// bone tree; textures are taken relative to folder. False (with nothing
-// kept) on a malformed file or a link failure.
-bool ParseMeshGroups(MeshTokenReader& reader, const std::string& folder, bool weld,
+// Parses the groups of the mesh file path after any leading "RandomID" into
+// a linked bone tree; textures are taken relative to the file's folder and
+// reports name the file. False (with nothing kept) on a malformed file or a
+// link failure.
+bool ParseMeshGroups(MeshTokenReader& reader, const std::string& path, bool weld,
                      MeshLoadResult& result);
 
 // Loads a model file through its cache. Buffers parsed from the text are

@@ -2,6 +2,7 @@
 // on the graphics library: every back-end keeps a CPU copy of the pixels
 // behind its object, which CTextureLock hands out.
 #include <cstring>
+#include <set>
 
 #include "core/error.h"
 #include "core/lock.h"
@@ -71,6 +72,8 @@ static bool SettleTextureLoad(CTexture& h, const std::string& fileName, bool col
     }
     size_t dot = fileName.rfind('.');
     if (dot != std::string::npos && EqualIgnoringCase(fileName.substr(dot + 1), "t3d")) {
+        if (colourKey)
+            ReportImageFault(fileName, "LoadTexture()-" + fileName + ": a slice list cannot be colour-keyed");
         result = !colourKey && LoadVolumeTexture(h, fileName);
         if (result) {
             h.GetRecord()->fileName = fileName;
@@ -81,13 +84,19 @@ static bool SettleTextureLoad(CTexture& h, const std::string& fileName, bool col
     return false;
 }
 
+void ReportImageFault(const std::string& fileName, const std::string& message) {
+    static std::set<std::string> reported;
+    if (reported.insert(ToLowerCase(fileName)).second)
+        ReportError("Error", message);
+}
+
 static bool DecodeTextureImage(CImage& image, const std::string& fileName) {
     if (!image.LoadFromFile(fileName)) {
-        ReportError("Error", "LoadTexture()-could not decode image " + fileName);
+        ReportImageFault(fileName, "LoadTexture()-could not decode image " + fileName);
         return false;
     }
     if (!IsPowerOfTwo(image.GetWidth()) || !IsPowerOfTwo(image.GetHeight())) {
-        ReportError("Error", "LoadTexture()-image sides must be powers of two: " + fileName);
+        ReportImageFault(fileName, "LoadTexture()-image sides must be powers of two: " + fileName);
         return false;
     }
     return true;

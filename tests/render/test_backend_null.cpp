@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -302,6 +303,46 @@ TEST_F(NullBackend, ClampedAndVolumeTextures) {
     EXPECT_FALSE(LoadTexture(v, Path("four.t3d"), true, 1, false));   // colour-keyed slices
     EXPECT_FALSE(LoadTexture(v, Write("empty.t3d", "\n"), false, 1, false));
     EXPECT_TRUE(v.IsEmpty());
+}
+
+// Slices are named from their list's folder and never outside it, and a
+// list holds at most 256 of them; a refused list names itself and the line.
+TEST_F(NullBackend, SliceListsStayInTheirFolderAndAreBounded) {
+    WriteBmp("s.bmp", 2, 2, {1, 2, 3, 4});
+    std::filesystem::create_directories(NativePath(Path("sub")));
+    WriteBmp("sub\\s.bmp", 2, 2, {5, 6, 7, 8});
+    CTexture v;
+    ASSERT_TRUE(LoadTexture(v, Write("below.t3d", "sub\\s.bmp\n./s.bmp\n"), false, 1, false));
+    EXPECT_EQ(v.GetDepth(), 2);
+
+    std::string deepest, deeper = "missing.bmp\n";
+    for (int i = 0; i < 256; i++)
+        deepest += "s.bmp\n";
+    deeper += deepest;
+    struct Refused {
+        std::string list, report;
+    } refused[] = {
+        {"s.bmp\n..\\" + folder + "\\s.bmp\n", "line 2: slice ..\\" + folder + "\\s.bmp lies outside the list's folder"},
+        {"C:\\s.bmp\ns.bmp\n", "line 1: slice C:\\s.bmp lies outside the list's folder"},
+        {"s.bmp\n/s.bmp\n", "line 2: slice /s.bmp lies outside the list's folder"},
+        // Counted before anything is decoded: the first slice is missing.
+        {deeper, "line 257: more than 256 slices"},
+        {"s.bmp\nmissing.bmp\n", "line 2: could not decode slice missing.bmp"},
+        {"s.bmp\ns.bmp\ns.bmp\n", ": 3 slices; a volume takes a power of two"},
+    };
+    int n = 0;
+    for (const Refused& r : refused) {
+        std::string list = Write("refused" + std::to_string(n++) + ".t3d", r.list);
+        int reports = ErrorReportCount();
+        for (int load = 0; load < 2; load++)
+            EXPECT_FALSE(LoadTexture(v, list, false, 1, false)) << r.report;
+        EXPECT_TRUE(v.IsEmpty()) << r.report;
+        EXPECT_EQ(ErrorReportCount(), reports + 1) << r.report;   // once a start
+        EXPECT_EQ(LastErrorReport(), "Error: LoadVolumeTexture()-" + list +
+                                         (r.report[0] == ':' ? "" : " ") + r.report);
+    }
+    ASSERT_TRUE(LoadTexture(v, Write("deepest.t3d", deepest), false, 1, false));
+    EXPECT_EQ(v.GetDepth(), 256);
 }
 
 TEST_F(NullBackend, CreateTextureSizesAndLocks) {

@@ -374,6 +374,52 @@ TEST_F(MeshCache, ATextureNameThatClimbsOutRefusesTheCache) {
     }
 }
 
+// A part of a model refused at load stays refused at every start: the
+// model is never cached (an older cache of its name goes too), so each load
+// parses it and reports the refusal, naming the file. An image is reported
+// once a start, whichever models name it; the next start tries it again.
+TEST_F(MeshCache, RefusedPartsAreReportedAtEveryLoad) {
+    WritePng("skin.png", 8, 8);
+    WritePng("odd.png", 100, 100);
+    Write("junk.png", "not an image");
+    const std::string triangle = " Vertices { PNT2 3  0 0 0 0 0 1 0 0  1 0 0 0 0 1 1 0  0 1 0 0 0 1 0 1 }";
+    const std::string drawn = triangle + " Indices { 3 0 1 2 }";
+    const std::string outside = " lies outside the model's folder, not loaded";
+    struct Case {
+        std::string chunk, report;
+    } cases[] = {
+        {"TextureC { 0 ..\\skin.png }" + drawn, "LoadMeshFile()-texture ..\\skin.png in %" + outside},
+        {"TextureB { 1 \\skin.png }" + drawn, "LoadMeshFile()-texture \\skin.png in %" + outside},
+        {triangle + " Indices { 70000 0 1 2 }", "LoadMeshFile()-bad index count 70000 in %"},
+        {" Vertices { PNT9 3 0 }", "LoadMeshFile()-bad vertex format or count PNT9 3 in %"},
+        {triangle + " Indices { 3 0 1 3 }", "LoadMeshFile()-index past the vertices in %, chunk not drawn"},
+        {triangle + " Indices { 3 0 1 65536 }", "LoadMeshFile()-index does not fit 16 bits in %"},
+        {"TextureC { 0 junk.png }" + drawn, "LoadTexture()-could not decode image " + Path("junk.png")},
+        {"TextureC { 0 odd.png }" + drawn, "LoadTexture()-image sides must be powers of two: " + Path("odd.png")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string name = "refused" + std::to_string(n++) + ".mbm";
+        std::string path = Write(name, "RandomID { 7 }\nMesh { Name { m } Chunk { " + c.chunk + " } Chunk {" +
+                                           drawn + " } }\nBone { Name { Root } Mesh { m } }\n");
+        std::string report = "Error: " + c.report;
+        if (report.find('%') != std::string::npos)
+            report.replace(report.find('%'), 1, path);
+        bool image = c.report.rfind("LoadTexture()", 0) == 0;
+        CreateDirectoryPath(CacheOf(name));
+        WriteBytes(CacheOf(name), {0x00, 0x00, 0x10, 0x41, 0x00});   // identifier 9: out of date
+        int reports = ErrorReportCount();
+        for (int load = 1; load <= 2; load++) {
+            delete a.root;
+            a = MeshLoadResult();
+            ASSERT_TRUE(LoadMeshFile(path, false, a, false)) << name;
+            EXPECT_EQ(ErrorReportCount(), reports + (image ? 1 : load)) << report;
+            EXPECT_EQ(LastErrorReport(), report);
+            EXPECT_FALSE(Exists(CacheOf(name))) << report;
+        }
+    }
+}
+
 TEST_F(MeshCache, ModelsBeyondTheFieldsAreNotCached) {
     std::string name(300, 'n');
     std::string path = Write("wide.mbm", std::string("RandomID { 1 }\nBone { Name { ") + name + " } }\n");

@@ -35,7 +35,7 @@ protected:
         std::istringstream in(text);
         MeshTokenReader reader(in);
         MeshLoadResult result;
-        bool ok = ParseMeshGroups(reader, Dir(), false, result);
+        bool ok = ParseMeshGroups(reader, Path("model.mbm"), false, result);
         root = result.root;
         if (!ok) {
             EXPECT_EQ(root, nullptr);
@@ -118,7 +118,8 @@ TEST_F(MeshFile, TexturesByKeywordAndSlot) {
     ASSERT_TRUE(Parse("Mesh { Name { m } Chunk { TextureC { 0 ..\\" + folder + "\\skin.png } } }\n"
                       "Bone { Name { b } Mesh { m } }"));
     EXPECT_TRUE(Chunk(0).colourTexture.IsEmpty());
-    EXPECT_NE(LastErrorReport().find("skin.png lies outside the model's folder, not loaded"),
+    EXPECT_NE(LastErrorReport().find("skin.png in " + Path("model.mbm") +
+                                     " lies outside the model's folder, not loaded"),
               std::string::npos) << LastErrorReport();
 }
 

@@ -56,7 +56,7 @@ TEST_F(Shipped, ModelsParseAndRoundTripTheCacheLayout) {
         ASSERT_EQ(reader.ReadToken(), "RandomID") << path;   // every shipped model is cacheable
         reader.SkipBlock();
         MeshLoadResult parsed;
-        ASSERT_TRUE(ParseMeshGroups(reader, GetDirectoryPart(path), true, parsed)) << path;
+        ASSERT_TRUE(ParseMeshGroups(reader, path, true, parsed)) << path;
         ASSERT_NE(parsed.root, nullptr) << path;
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(BuildMeshCacheBytes(parsed, bytes)) << path;
