@@ -34,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (opened && decoder.GetInfo(&info) && (info.playedStreams < 1 || info.playedStreams > info.streams)) {
         __builtin_trap();   // the streams played are a leading run of those in the file
     }
+    if (opened && decoder.GetInfo(&info) && (info.totalSamples < 0 || info.skippedSamples < 0)) {
+        __builtin_trap();   // frames left out of a chain's start never make a count negative
+    }
     SoundBufferObject ring;
     ring.data.assign(SoundRingBytes, 0xEE);
     // Two halves, then back to the start as a loop would, and a half more.

@@ -1,5 +1,6 @@
 // Every stats parser over the same input: the first byte picks the table.
-// Rows keep only finite numbers, and weapon counts within their range.
+// Rows keep only finite numbers, and weapon counts within their range that
+// give a new weapon a reserve it may hold.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,10 @@ void ExpectCounts(const WeaponType& r) {
         if (n < 0 || n > MaxRoundCount) {
             __builtin_trap();
         }
+    }
+    // A new weapon's reserve lies between 0 and the maximum reserve.
+    if (r.ammunition < r.clipSize || r.ammunition - r.clipSize > r.maxReserve) {
+        __builtin_trap();
     }
 }
 

@@ -112,10 +112,28 @@ bool ParseWeaponRow(const std::vector<std::string>& f, WeaponType& row, std::str
     row.name = f[0];
     row.image = "data\\ui\\" + f[1];
     row.model = "data\\models\\weapons\\" + f[2];
-    return Count(f, 3, row.clipSize, fault) && Count(f, 4, row.ammunition, fault) &&
-           Count(f, 5, row.maxReserve, fault) && Float(f, 6, row.reloadTime, fault) &&
-           Float(f, 7, row.coolDown, fault) && Float(f, 8, row.damage, fault) &&
-           Float(f, 9, row.fourthFloat, fault) && Float(f, 10, row.muzzleSpeed, fault);
+    if (!Count(f, 3, row.clipSize, fault) || !Count(f, 4, row.ammunition, fault) ||
+        !Count(f, 5, row.maxReserve, fault)) {
+        return false;
+    }
+    // A new weapon's reserve is its ammunition less the clip: below 0 a reload
+    // leaves a negative clip, above the maximum reserve a pick-up takes rounds
+    // away (the amount added comes out negative).
+    const int reserve = row.ammunition - row.clipSize;
+    if (reserve < 0) {
+        fault = "ammunition " + IntToString(row.ammunition) + " (field 5) is below the clip size " +
+                IntToString(row.clipSize) + " (field 4)";
+        return false;
+    }
+    if (reserve > row.maxReserve) {
+        fault = "ammunition " + IntToString(row.ammunition) + " (field 5) less the clip size " +
+                IntToString(row.clipSize) + " (field 4) is above the maximum reserve " +
+                IntToString(row.maxReserve) + " (field 6)";
+        return false;
+    }
+    return Float(f, 6, row.reloadTime, fault) && Float(f, 7, row.coolDown, fault) &&
+           Float(f, 8, row.damage, fault) && Float(f, 9, row.fourthFloat, fault) &&
+           Float(f, 10, row.muzzleSpeed, fault);
 }
 
 bool ParseGrenadeRow(const std::vector<std::string>& f, GrenadeType& row, std::string& fault) {

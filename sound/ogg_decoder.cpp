@@ -20,6 +20,7 @@ struct COggDecoder::State {
     bool opened = false;   // vorbis holds a stream that ov_clear must release
     int playedLinks = 1;   // leading chained streams in the first one's format
     bool ended = false;    // reading met a link past them; a seek starts over
+    ogg_int64_t skipped = 0;   // frames before where decoding starts
 };
 
 namespace {
@@ -37,6 +38,19 @@ long TellCallback(void* source) {
 }
 
 std::atomic<SoundDecoderMaker> decoderMaker(nullptr);
+std::atomic<bool> startSeekFails(false);
+
+// Opens the decoder over the file from its first byte.
+bool OpenVorbis(FILE* file, OggVorbis_File* vorbis) {
+    memset(vorbis, 0, sizeof(*vorbis));
+    // No close callback: Close closes the file itself.
+    ov_callbacks callbacks = {ReadCallback, SeekCallback, nullptr, TellCallback};
+    return fseek(file, 0, SEEK_SET) == 0 && ov_open_callbacks(file, vorbis, nullptr, 0, callbacks) == 0;
+}
+
+int SeekToStart(OggVorbis_File* vorbis) {
+    return startSeekFails.load() ? OV_EREAD : ov_pcm_seek(vorbis, 0);
+}
 
 // The leading links whose rate and channels are the first link's: decoded
 // into a buffer made for the first, any other would play at the wrong pitch.
@@ -70,20 +84,26 @@ bool COggDecoder::Open(const std::string& fileName) {
         return false;
     }
     state = new State;
-    memset(&state->vorbis, 0, sizeof(state->vorbis));
     state->file = file;
-    // No close callback: Close closes the file itself.
-    ov_callbacks callbacks = {ReadCallback, SeekCallback, nullptr, TellCallback};
-    if (ov_open_callbacks(file, &state->vorbis, nullptr, 0, callbacks) != 0) {
+    if (!OpenVorbis(file, &state->vorbis)) {
         Close();
         return false;
     }
     state->opened = true;
     state->playedLinks = CountPlayedLinks(&state->vorbis);
     // Opening a chain leaves libvorbisfile past a first link whose sound fits
-    // one page; a seek to the start reads that link too.
-    if (ov_streams(&state->vorbis) > 1) {
-        ov_pcm_seek(&state->vorbis, 0);
+    // one page; a seek to the start reads that link too. Should the seek fail
+    // (damaged data), it leaves the decoder anywhere: it is opened again and
+    // plays from where opening leaves it, and the frames before are not
+    // counted, since they never play.
+    if (ov_streams(&state->vorbis) > 1 && SeekToStart(&state->vorbis) != 0) {
+        ov_clear(&state->vorbis);
+        state->opened = OpenVorbis(file, &state->vorbis);
+        state->skipped = state->opened ? ov_pcm_tell(&state->vorbis) : -1;
+        if (state->skipped < 0) {
+            Close();
+            return false;
+        }
     }
     return true;
 }
@@ -106,7 +126,8 @@ bool COggDecoder::GetInfo(SoundStreamInfo* info) {
     }
     info->channels = vi->channels;
     info->rate = vi->rate;
-    info->totalSamples = total;
+    info->totalSamples = total > state->skipped ? total - state->skipped : 0;
+    info->skippedSamples = state->skipped;
     info->streams = (int)ov_streams(&state->vorbis);
     info->playedStreams = state->playedLinks;
     return true;
@@ -165,4 +186,8 @@ CSoundDecoder* NewSoundDecoder() {
 
 void SetSoundDecoderMaker(SoundDecoderMaker maker) {
     decoderMaker.store(maker);
+}
+
+void SetOggStartSeekFails(bool fails) {
+    startSeekFails.store(fails);
 }

@@ -21,6 +21,7 @@ struct SoundStreamInfo {
     int64_t totalSamples = 0;          // per channel, of the streams that play
     int streams = 1;                   // in the file
     int playedStreams = 1;             // the leading ones in the first one's format
+    int64_t skippedSamples = 0;        // per channel, before the start it could seek to
 };
 
 class CSoundDecoder {
@@ -62,5 +63,8 @@ CSoundDecoder* NewSoundDecoder();
 typedef CSoundDecoder* (*SoundDecoderMaker)();
 // Test seam; null restores the Ogg decoder.
 void SetSoundDecoderMaker(SoundDecoderMaker maker);
+// Test seam: the Ogg decoder's seek to a chain's start fails, as it can in a
+// damaged file.
+void SetOggStartSeekFails(bool fails);
 
 #endif

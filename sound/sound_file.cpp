@@ -30,6 +30,11 @@ bool ReadSoundFile(const std::string& fileName, bool asMono, SoundDescription* d
     f.bitsPerSample = 16;
     description->pcmBytes = (uint32_t)pcmBytes;
     description->fileName = fileName;
+    if (info.skippedSamples > 0) {
+        ReportError("Error", "ReadSoundFile()-" + fileName + ": cannot seek to the start of its chained streams; " +
+                                 "the first " + std::to_string(info.skippedSamples) +
+                                 " samples are left out");
+    }
     if (info.playedStreams < info.streams) {
         ReportError("Error", "ReadSoundFile()-" + fileName + ": chained stream " +
                                  std::to_string(info.playedStreams + 1) + " of " + std::to_string(info.streams) +

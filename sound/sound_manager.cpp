@@ -50,6 +50,14 @@ bool KnownId(int32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// Ids never repeat: one handed out before and no longer in the records names
+// a sound that has ended, or was stopped, and been freed. Its owner cannot
+// know that (a track played once ends by itself), so stopping or fading it
+// again is no fault.
+bool HandedOutBefore(int32_t id) {
+    return id > 0 && id < Tables().nextId;
+}
+
 void RemoveId(int32_t id) {
     std::vector<int32_t>& ids = Tables().ids;
     ids.erase(std::find(ids.begin(), ids.end(), id));
@@ -559,7 +567,9 @@ void SoundManager::StopSound(int32_t id) {
     CAutoLock guard(GetLock());
     int index = FindSound(id);
     if (index < 0) {
-        Report("StopSound - could not find sound to stop");
+        if (!HandedOutBefore(id)) {
+            Report("StopSound - could not find sound to stop");
+        }
         return;
     }
     StopRecord(Tables().records[index]);
@@ -585,7 +595,9 @@ void SoundManager::FadeOutSound(int32_t id) {
     CAutoLock guard(GetLock());
     int index = FindSound(id);
     if (index < 0) {
-        Report("FadeOutSound - could not find sound to fade");
+        if (!HandedOutBefore(id)) {
+            Report("FadeOutSound - could not find sound to fade");
+        }
         return;
     }
     SoundRecord* r = Tables().records[index];

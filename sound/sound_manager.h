@@ -76,6 +76,8 @@ public:
     // bytes), no velocity; it ends when its voice falls silent.
     static int32_t StartEndlessSound3D(const Vector3& position, CSoundVoiceBase* voice);
     // Silent at once; the sound is freed in the next round, as a finished one is.
+    // Stopping or fading a sound that has since been freed does nothing; only
+    // an id never handed out is reported.
     static void StopSound(int32_t id);
     static void FadeOutSound(int32_t id);
     static void FreeSound(int32_t id);

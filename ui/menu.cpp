@@ -4,6 +4,7 @@
 
 #include "app/keyboard.h"
 #include "app/mouse.h"
+#include "core/error.h"
 #include "core/files.h"
 #include "core/sections.h"
 #include "core/strings.h"
@@ -34,17 +35,63 @@ CMenu::~CMenu() {
 
 // ---- menu file ------------------------------------------------------------
 
-// One pair: the label line (ignored), then the value line.
-static bool ReadPair(std::istream& in, std::string& value) {
-    std::string labelLine;
-    if (!ReadTextLine(in, labelLine) || !ReadTextLine(in, value)) {
+namespace {
+
+// The six numbers of a button after its name, in file order.
+const char* const ValueNames[6] = {"x", "y", "id", "hide", "height", "width"};
+
+// Reads a menu file's lines, counting them for the fault report.
+struct MenuLines {
+    std::istream& in;
+    int line = 0;
+
+    // One pair: the label line (ignored), then the value line.
+    bool Pair(std::string& value) {
+        std::string labelLine;
+        if (!Next(labelLine) || !Next(value)) {
+            return false;
+        }
+        if (value.size() > MENU_MAX_LINE) {
+            value.resize(MENU_MAX_LINE);
+        }
+        return true;
+    }
+
+    bool Next(std::string& text) {
+        if (!ReadTextLine(in, text)) {
+            return false;
+        }
+        line++;
+        return true;
+    }
+};
+
+// atoi's form: blanks, a sign, at least one digit, and nothing after but blanks.
+bool IsWholeNumber(const std::string& text) {
+    size_t i = text.find_first_not_of(" \t");
+    if (i != std::string::npos && (text[i] == '-' || text[i] == '+')) {
+        i++;
+    }
+    size_t digits = i == std::string::npos ? i : text.find_first_not_of("0123456789", i);
+    if (i == std::string::npos || digits == i) {
         return false;
     }
-    if (value.size() > MENU_MAX_LINE) {
-        value.resize(MENU_MAX_LINE);
-    }
-    return true;
+    return digits == std::string::npos || text.find_first_not_of(" \t", digits) == std::string::npos;
 }
+
+// A value as a report shows it: short, and one line of plain characters
+// whatever bytes the file holds.
+std::string ShownValue(const std::string& text) {
+    const size_t shown = 24;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < shown; i++) {
+        unsigned char c = (unsigned char)text[i];
+        out += c >= 32 && c < 127 ? (char)c : '?';
+    }
+    return text.size() > shown ? out + "..." : out;
+}
+
+}  // namespace
 
 // A size from the file; a negative one would wrap to a rectangle covering the
 // rest of the screen, so it counts as 0, and one past any screen is cut to
@@ -56,30 +103,53 @@ static uint32_t ReadSize(const std::string& text) {
 
 bool CMenu::Load(const std::string& fileName) {
     name = fileName;
+    // Binary: a Windows text-mode read ends the file at the first Ctrl-Z
+    // byte, so a damaged file could read as an empty menu with no fault to
+    // report. ReadTextLine drops the CR of CR LF itself.
     std::ifstream in;
-    if (!OpenInputFile(in, fileName)) {
+    if (!OpenInputFile(in, fileName, true)) {
+        // Every menu is shipped; without its file a menu (or the battle's
+        // display, whose layout is a menu) is simply missing.
+        ReportError("Error", "CMenu::Load()-Unable to open " + fileName);
         return false;
     }
-    Read(in);
+    std::string fault;
+    if (!Read(in, &fault)) {
+        ReportError("Error", "CMenu::Read()-" + fileName + " " + fault);
+    }
     return true;
 }
 
-void CMenu::Read(std::istream& in) {
+bool CMenu::Read(std::istream& in, std::string* fault) {
+    MenuLines lines{in};
+    std::string badNumber;   // the first value that is no number
+    int count = 0;
+    // Reading stops at an empty name or the file's end; the end inside a
+    // button is a fault.
+    std::string stop;
     for (;;) {
         std::string text;
-        if (!ReadPair(in, text) || text.empty()) {
-            return;
+        if (!lines.Pair(text) || text.empty()) {
+            break;
+        }
+        std::string values[6];
+        int pairs = 0;
+        while (pairs < 6 && lines.Pair(values[pairs])) {
+            const std::string& value = values[pairs];
+            if (badNumber.empty() && !IsWholeNumber(value)) {
+                badNumber = "line " + IntToString(lines.line) + ": " + ValueNames[pairs] + " \"" +
+                            ShownValue(value) + "\" is not a whole number (read as " +
+                            IntToString(TextToInt(value)) + ")";
+            }
+            pairs++;
+        }
+        if (pairs < 6) {
+            stop = "reading stopped at line " + IntToString(lines.line) + ": the file ends inside button \"" +
+                   ShownValue(text) + "\" (after " + IntToString(pairs + 1) + " of its 7 pairs); it is left out";
+            break;
         }
         CMenuButton* button = new CMenuButton;
         button->name = text;
-        std::string values[6];
-        for (int i = 0; i < 6; i++) {
-            if (!ReadPair(in, values[i])) {
-                // Cut short by the end of the file: not a button.
-                delete button;
-                return;
-            }
-        }
         button->x = (float)TextToInt(values[0]);
         button->y = (float)TextToInt(values[1]);
         button->id = TextToInt(values[2]);
@@ -87,7 +157,16 @@ void CMenu::Read(std::istream& in) {
         button->height = ReadSize(values[4]);
         button->width = ReadSize(values[5]);
         AddButton(button);
+        count++;
     }
+    if (badNumber.empty() && stop.empty()) {
+        return true;
+    }
+    if (fault) {
+        *fault = badNumber + (badNumber.empty() || stop.empty() ? "" : "; ") + stop + "; " +
+                 IntToString(count) + (count == 1 ? " button read" : " buttons read");
+    }
+    return false;
 }
 
 // ---- buttons --------------------------------------------------------------

@@ -42,13 +42,16 @@ public:
     ~CMenu();
 
     // Reads the file into this menu. False when it cannot be opened (the
-    // menu stays as it was: a fresh menu stays empty).
+    // menu stays as it was: a fresh menu stays empty). Either that or a
+    // fault of its content is reported, naming the file and the line.
     bool Load(const std::string& fileName);
     // The reader behind Load. Each value line follows one label line; a
     // button is seven pairs: name, x, y, id, hidden, height, width. An empty
     // name or the end of the input ends the list; a button cut short by the
-    // end is dropped.
-    void Read(std::istream& in);
+    // end is dropped, and a number that is not one reads as atoi reads it.
+    // False for either fault: fault then says where ("line N: ...") and how
+    // many buttons were read.
+    bool Read(std::istream& in, std::string* fault = nullptr);
 
     // The id of the button chosen this frame, or 0.
     int32_t Update();

@@ -273,6 +273,8 @@ void CCollisionBody::TakeSphere(const std::string& name) {
             if (read == CollisionCacheBad)
                 ReportError("Error", "CCollisionBody::AttachForMesh()-rebuilding bad sphere cache " + path);
             s = ComputeBodySphere(root);
+            // A failed write is reported by the writer; the sphere serves
+            // this run all the same.
             if (!path.empty())
                 WriteBoundingSphereFile(path, s);
         }

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <locale>
+#include <set>
 #include <sstream>
 #include <system_error>
 
+#include "core/error.h"
 #include "core/files.h"
 #include "core/strings.h"
 #include "game/collision/collision_model.h"
@@ -310,12 +312,41 @@ CollisionCacheRead ReadBoundingSphereFile(const std::string& path, Sphere& out) 
     return ParseBoundingSphere(text, out) ? CollisionCacheGood : CollisionCacheBad;
 }
 
+namespace {
+
+// A cache that is not written is built again by every load that misses it,
+// and a projectile's model is attached again with every shot: each file is
+// reported once a run.
+bool FirstFailureOf(const std::string& path) {
+    static std::set<std::string>& reported = *new std::set<std::string>;
+    return reported.insert(path).second;
+}
+
+// A radius no read would take back is not written either.
+template <class Format>
+bool WriteCacheFile(const char* writer, const std::string& path, float radius, Format format) {
+    std::string fault;
+    if (!PlausibleRadius(radius))
+        fault = "model does not fit the cache (bounding sphere radius " + FloatToString(radius) + "): ";
+    else if (!WriteFileReplacing(path, format()))
+        fault = "cannot write ";
+    else
+        return true;
+    if (FirstFailureOf(path))
+        ReportError("Error", std::string(writer) + "-" + fault + path);
+    return false;
+}
+
+}  // namespace
+
 bool WriteCollisionModelFile(const std::string& path, const CCollisionModel& model) {
-    return PlausibleRadius(model.sphere.radius) && WriteFileReplacing(path, FormatCollisionModel(model));
+    return WriteCacheFile("WriteCollisionModelFile()", path, model.sphere.radius,
+                          [&] { return FormatCollisionModel(model); });
 }
 
 bool WriteBoundingSphereFile(const std::string& path, const Sphere& sphere) {
-    return PlausibleRadius(sphere.radius) && WriteFileReplacing(path, FormatBoundingSphere(sphere));
+    return WriteCacheFile("WriteBoundingSphereFile()", path, sphere.radius,
+                          [&] { return FormatBoundingSphere(sphere); });
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& text) {

@@ -50,7 +50,8 @@ bool ParseBoundingSphere(const std::string& text, Sphere& out);
 
 CollisionCacheRead ReadCollisionModelFile(const std::string& path, CCollisionModel& out);
 CollisionCacheRead ReadBoundingSphereFile(const std::string& path, Sphere& out);
-// False when the file could not be written; nothing is reported.
+// False when the file could not be written, or holds a sphere no read would
+// take back; the first failure of each file in a run is reported.
 bool WriteCollisionModelFile(const std::string& path, const CCollisionModel& model);
 bool WriteBoundingSphereFile(const std::string& path, const Sphere& sphere);
 // Writes path + ".tmp", then replaces path with it.

@@ -72,6 +72,8 @@ bool CCollisionInstance::Attach(const CMesh& mesh, const std::string& prefix, bo
         if (!BuildCollisionModel(record->collisionPositions, record->collisionIndices, noTree,
                                  loaded))
             return false;
+        // A failed write is reported by the writer; the built model serves
+        // this run all the same.
         if (!path.empty())
             WriteCollisionModelFile(path, loaded);
     }

@@ -18,6 +18,15 @@ std::vector<Type> Parse(bool (*parse)(std::istream&, const std::string&, std::ve
     return table;
 }
 
+// Four weapon rows of "w.txt", at least one faulty: the table and the faults.
+std::string FourWeaponRowFaults(const std::string& rows, std::vector<WeaponType>& table) {
+    std::istringstream in("Weapons\t4\nh\n" + rows);
+    table.clear();
+    std::string faults;
+    EXPECT_FALSE(ParseWeaponTypes(in, "w.txt", table, &faults));
+    return faults;
+}
+
 }  // namespace
 
 // Every table's fields land in their places; file names gain their folders.
@@ -88,14 +97,10 @@ TEST(Stats, FaultyRowsKeepTheirPlaceAndAreNamed) {
 
     // Numbers that are no finite float: "nan", infinities and values past
     // the float range, in any float field of any table.
-    std::istringstream notFinite("Weapons\t4\nh\n"
-                                 "Nan\ta\tb\t1\t2\t3\t4\t5\tnan\t7\t8\n"
+    faults = FourWeaponRowFaults("Nan\ta\tb\t1\t2\t3\t4\t5\tnan\t7\t8\n"
                                  "Huge\ta\tb\t1\t2\t3\t4\t5\t1e39\t7\t8\n"
                                  "Inf\ta\tb\t1\t2\t3\t-inf\t5\t6\t7\t8\n"
-                                 "Big\ta\tb\t1\t2\t3\t4\t5\t1e19\t7\t8\n");
-    w.clear();
-    faults.clear();
-    EXPECT_FALSE(ParseWeaponTypes(notFinite, "w.txt", w, &faults));
+                                 "Big\ta\tb\t1\t2\t3\t4\t5\t1e19\t7\t8\n", w);
     ASSERT_EQ(w.size(), 4u);
     EXPECT_EQ(w[0].name, "");
     EXPECT_EQ(w[2].name, "");
@@ -105,19 +110,26 @@ TEST(Stats, FaultyRowsKeepTheirPlaceAndAreNamed) {
                       "w.txt line 5: field 7 is not a finite number (\"-inf\").");
     // Round counts: negative or huge ones would overflow the weapon's
     // reserve sums.
-    std::istringstream counts("Weapons\t4\nh\n"
-                              "Owed\ta\tb\t1\t-99999999999\t0\t4\t5\t6\t7\t8\n"
-                              "Hoard\ta\tb\t0\t1\t99999999999\t4\t5\t6\t7\t8\n"
-                              "Clip\ta\tb\t100001\t1\t1\t4\t5\t6\t7\t8\n"
-                              "Most\ta\tb\t100000\t100000\t100000\t4\t5\t6\t7\t8\n");
-    w.clear();
-    faults.clear();
-    EXPECT_FALSE(ParseWeaponTypes(counts, "w.txt", w, &faults));
+    faults = FourWeaponRowFaults("Owed\ta\tb\t1\t-99999999999\t0\t4\t5\t6\t7\t8\n"
+                                 "Hoard\ta\tb\t0\t1\t99999999999\t4\t5\t6\t7\t8\n"
+                                 "Clip\ta\tb\t100001\t1\t1\t4\t5\t6\t7\t8\n"
+                                 "Most\ta\tb\t100000\t100000\t100000\t4\t5\t6\t7\t8\n", w);
     ASSERT_EQ(w.size(), 4u);
     EXPECT_EQ(w[3].maxReserve, MaxRoundCount);
     EXPECT_EQ(faults, "w.txt line 3: field 5 is not a count from 0 to 100000 (\"-99999999999\").\n"
                       "w.txt line 4: field 6 is not a count from 0 to 100000 (\"99999999999\").\n"
                       "w.txt line 5: field 4 is not a count from 0 to 100000 (\"100001\").");
+    // A new weapon's reserve (ammunition less the clip) must lie between 0
+    // and the maximum reserve; both bounds themselves are fine.
+    faults = FourWeaponRowFaults("Short\ta\tb\t30\t10\t120\t4\t5\t6\t7\t8\n"
+                                 "Full\ta\tb\t30\t30\t0\t4\t5\t6\t7\t8\n"
+                                 "Over\ta\tb\t30\t151\t120\t4\t5\t6\t7\t8\n"
+                                 "Brim\ta\tb\t30\t150\t120\t4\t5\t6\t7\t8\n", w);
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(std::tie(w[0].name, w[1].name, w[2].name, w[3].name), std::make_tuple("", "Full", "", "Brim"));
+    EXPECT_EQ(faults, "w.txt line 3: ammunition 10 (field 5) is below the clip size 30 (field 4).\n"
+                      "w.txt line 5: ammunition 151 (field 5) less the clip size 30 (field 4) is above the "
+                      "maximum reserve 120 (field 6).");
 
     for (const char* count : {"Soldiers\n", "Soldiers\t-3\n"})
         EXPECT_TRUE(Parse(ParseSoldierTypes, std::string(count) + "heading\nHero\thero.mbm\t1\t1\t1\t1\n").empty());

@@ -111,30 +111,50 @@ size_t BytesToTheEnd(CSoundDecoder& decoder) {
 }
 
 // Files joined end to end: the buffer has the first stream's format, so the
-// sound ends where a stream of another rate or channel count begins. The
-// first stream fits one page, which libvorbisfile alone would skip.
+// sound ends where a stream of another channel count or of another rate
+// begins. The first stream fits one page, which libvorbisfile alone would skip.
 TEST_F(SoundFiles, ChainedStreamsPlayUpToOneOfAnotherFormat) {
-    WriteFile("chain.ogg", Tone(11025, 1, 22050, 1) + Tone(5000, 1, 22050, 2) + Tone(24000, 2, 48000, 3));
-    const uint32_t played = (11025 + 5000) * 2;
-    int reports = ErrorReportCount();
-    CStreamSound music;
-    CSoundEffect effect;
-    ASSERT_TRUE(music.Load("chain.ogg"));
-    ASSERT_TRUE(effect.Load("chain.ogg"));
-    for (const SoundDescription* d : {&music.GetDescription(), &effect.GetDescription()}) {
-        EXPECT_EQ(d->waveFormat.samplesPerSec, 22050u);
-        EXPECT_EQ(d->waveFormat.channels, 1);
-        EXPECT_EQ(d->pcmBytes, played);
-    }
-    EXPECT_EQ(ErrorReportCount(), reports + 2);
-    EXPECT_NE(LastErrorReport().find("chain.ogg: chained stream 3 of 3 differs"), std::string::npos);
+    for (const std::string& other : {Tone(4000, 2, 22050, 3), Tone(24000, 1, 48000, 3)}) {
+        WriteFile("chain.ogg", Tone(11025, 1, 22050, 1) + Tone(5000, 1, 22050, 2) + other);
+        const uint32_t played = (11025 + 5000) * 2;
+        int reports = ErrorReportCount();
+        CStreamSound music;
+        CSoundEffect effect;
+        ASSERT_TRUE(music.Load("chain.ogg"));
+        ASSERT_TRUE(effect.Load("chain.ogg"));
+        for (const SoundDescription* d : {&music.GetDescription(), &effect.GetDescription()}) {
+            EXPECT_EQ(d->waveFormat.samplesPerSec, 22050u);
+            EXPECT_EQ(d->waveFormat.channels, 1);
+            EXPECT_EQ(d->pcmBytes, played);
+        }
+        EXPECT_EQ(ErrorReportCount(), reports + 2);
+        EXPECT_NE(LastErrorReport().find("chain.ogg: chained stream 3 of 3 differs"), std::string::npos);
 
+        COggDecoder decoder;
+        ASSERT_TRUE(decoder.Open("chain.ogg"));
+        EXPECT_EQ(BytesToTheEnd(decoder), played);
+        EXPECT_EQ(BytesToTheEnd(decoder), 0u) << "stays at the end";
+        ASSERT_TRUE(decoder.Seek(0));
+        EXPECT_EQ(BytesToTheEnd(decoder), played) << "a loop starts over";
+    }
+}
+
+// When the seek to a chain's start fails, the sound plays from where opening
+// leaves the decoder, past a first stream of one page: those samples are
+// reported and not counted.
+TEST_F(SoundFiles, ChainWhoseStartCannotBeReachedCountsOnlyWhatPlays) {
+    WriteFile("chain.ogg", Tone(11025, 1, 22050, 1) + Tone(5000, 1, 22050, 2));
+    SetOggStartSeekFails(true);
+    CStreamSound music;
+    bool loaded = music.Load("chain.ogg");
     COggDecoder decoder;
-    ASSERT_TRUE(decoder.Open("chain.ogg"));
-    EXPECT_EQ(BytesToTheEnd(decoder), played);
-    EXPECT_EQ(BytesToTheEnd(decoder), 0u) << "stays at the end";
-    ASSERT_TRUE(decoder.Seek(0));
-    EXPECT_EQ(BytesToTheEnd(decoder), played) << "a loop starts over";
+    bool opened = decoder.Open("chain.ogg");
+    SetOggStartSeekFails(false);
+    ASSERT_TRUE(loaded && opened);
+    EXPECT_EQ(LastErrorReport(), "Error: ReadSoundFile()-chain.ogg: cannot seek to the start of its chained "
+                                 "streams; the first 11025 samples are left out");
+    EXPECT_EQ(music.GetDescription().pcmBytes, 5000u * 2);
+    EXPECT_EQ(BytesToTheEnd(decoder), 5000u * 2);
 }
 
 TEST(SoundDecoder, ClosedDecoderReadsNothingAndClosesTwice) {

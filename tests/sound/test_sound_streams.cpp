@@ -171,6 +171,17 @@ TEST_F(SoundStreams, StoppedSoundsAreFreedInTheNextRound) {
     int reports = ErrorReportCount();
     Round();
     EXPECT_EQ(ErrorReportCount(), reports);
+
+    // P then O: the stop freed the track, and playing it again fades that
+    // id first. A freed id is no fault; one never handed out still is.
+    int32_t once = music.Play(false);
+    SoundManager::StopSound(once);
+    Round();
+    EXPECT_NE(music.Play(false), 0);
+    SoundManager::StopSound(once);
+    EXPECT_EQ(ErrorReportCount(), reports) << LastErrorReport();
+    SoundManager::FadeOutSound(SoundManager::PeekNextSoundId());
+    EXPECT_EQ(ErrorReportCount(), reports + 1);
 }
 
 TEST_F(SoundStreams, DecoderFailuresLeaveZerosAndNeverHang) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/error.h"
 #include "render/null/null_backend.h"
 #include "test_menu_input.h"
 #include "ui/menu.h"
@@ -117,6 +118,38 @@ TEST(MenuFileTest, NumbersDuplicatesAndLongLines) {
     // The first button of an id keeps it.
     EXPECT_EQ(menu.FindButton(1)->name, "Bad");
     EXPECT_EQ(menu.FindButton(5)->name, std::string(MENU_MAX_LINE, 'W'));
+}
+
+// A file that is not a menu says where and why: the first value that is no
+// number (each of the six by its name), a button cut short by the file's
+// end, and how many buttons were read. Values still read as atoi reads them.
+TEST(MenuFileTest, FaultsNameTheLineAndWhy) {
+    const std::string one = Button("A", 0, 0, 1, 0, 10, 10);
+    const char* const names[] = {"x", "y", "id", "hide", "height", "width"};
+    for (int field = 0; field < 6; field++) {
+        std::istringstream lines(Button("B", 1, 2, 3, 0, 5, 6));
+        std::string text = one, line;
+        for (int i = 0; std::getline(lines, line); i++)
+            text += (i == 3 + 2 * field ? "7px" : line) + "\n";
+        CMenu menu;
+        std::istringstream in(text);
+        std::string fault;
+        EXPECT_FALSE(menu.Read(in, &fault));
+        EXPECT_EQ(fault, "line " + std::to_string(18 + 2 * field) + ": " + names[field] +
+                             " \"7px\" is not a whole number (read as 7); 2 buttons read");
+        EXPECT_NE(menu.FindButton(field == 2 ? 7 : 3), nullptr);
+    }
+    // Through Load the report names the file; a button cut short by the end.
+    std::ofstream("menu_bad.txt") << one << "n\nB\nx\n\x1a\n";
+    CMenu bad;
+    EXPECT_TRUE(bad.Load("menu_bad.txt"));
+    EXPECT_EQ(LastErrorReport(), "Error: CMenu::Read()-menu_bad.txt line 18: x \"?\" is not a whole number (read "
+                                 "as 0); reading stopped at line 18: the file ends inside button \"B\" (after 2 "
+                                 "of its 7 pairs); it is left out; 1 button read");
+    std::remove("menu_bad.txt");
+    CMenu missing;
+    EXPECT_FALSE(missing.Load("data\\menu\\NoSuchMenu.txt"));
+    EXPECT_EQ(LastErrorReport(), "Error: CMenu::Load()-Unable to open data\\menu\\NoSuchMenu.txt");
 }
 
 TEST(MenuFileTest, LoadFromFilesWithWindowsLineEnds) {

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "core/error.h"
 #include "ui/menu.h"
 
 namespace {
@@ -51,9 +52,11 @@ TEST(MenuFilesTest, IdsAndLayouts) {
         {"data\\menu\\CGameUI_Pause.txt", {1, 2, 3, 4, 5, 6, 7}},
         {"data\\menu\\CGameUI_Gameover.txt", {1, 2, 3}},
     };
+    const int reports = ErrorReportCount();
     for (const Expected& e : files) {
         CMenu menu;
         ASSERT_TRUE(menu.Load(e.file)) << e.file;
+        EXPECT_EQ(ErrorReportCount(), reports) << LastErrorReport();
         EXPECT_EQ(Ids(menu), e.ids) << e.file;
         ExpectNoOverlap(menu);
         bool anchors = menu.GetName() == "data\\menu\\CGameUI_Regular.txt";

@@ -2,6 +2,8 @@
 // are rebuilt instead of read.
 #include "test_collision_util.h"
 
+#include "core/error.h"
+
 #include <locale>
 
 namespace {
@@ -265,15 +267,24 @@ TEST_F(CollisionCache, WritesReplaceThroughATemporaryFile) {
     ASSERT_TRUE(WriteFileReplacing(path, "new\n"));
     EXPECT_EQ(ReadText(path), "new\n");
     EXPECT_FALSE(Exists(path + ".tmp"));
-    // A missing folder fails quietly and leaves nothing behind.
+    // A missing folder fails and leaves nothing behind; a cache written
+    // there is reported by its name.
     EXPECT_FALSE(WriteFileReplacing("gen\\data\\coltest_missing\\x.col", "text"));
     EXPECT_FALSE(Exists("gen\\data\\coltest_missing"));
+    EXPECT_FALSE(WriteBoundingSphereFile("gen\\data\\coltest_missing\\x.sph", Sphere{}));
+    EXPECT_EQ(LastErrorReport(), "Error: WriteBoundingSphereFile()-cannot write gen\\data\\coltest_missing\\x.sph");
     // Nor is a sphere written that no read would take back.
     CCollisionModel vast;
     Build(QuadMesh("vast"), vast);
     vast.sphere.radius = 100001.0f;
+    const int reports = ErrorReportCount();
     EXPECT_FALSE(WriteCollisionModelFile("gen\\data\\collision\\coltest_vast.col", vast));
+    EXPECT_EQ(LastErrorReport(), "Error: WriteCollisionModelFile()-model does not fit the cache (bounding "
+                                 "sphere radius 100001): gen\\data\\collision\\coltest_vast.col");
+    // Each file once a run: a projectile's model is attached with every shot.
     EXPECT_FALSE(WriteBoundingSphereFile(path, vast.sphere));
+    EXPECT_FALSE(WriteBoundingSphereFile(path, vast.sphere));
+    EXPECT_EQ(ErrorReportCount(), reports + 2);
     EXPECT_FALSE(Exists("gen\\data\\collision\\coltest_vast.col"));
     EXPECT_EQ(ReadText(path), "new\n");
 }
