@@ -362,6 +362,11 @@ bool WriteMeshCache(const std::string& cachePath, const MeshLoadResult& result) 
     }
     bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = fclose(f) == 0 && ok;
+    if (!ok) {
+        // A cut-short cache would only be refused at the next load.
+        ReportError("Error", "WriteMeshCache()-cannot write " + cachePath);
+        std::remove(NativePath(cachePath).c_str());
+    }
     return ok;
 }
 

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/error.h"
+#include "core/files.h"
 #include "render/mesh_cache.h"
 #include "render/mesh_file.h"
 #include "render/node.h"
@@ -311,6 +315,18 @@ TEST_F(MeshCache, CutCachesAreRefusedAndTheTextIsUsed) {
         EXPECT_EQ(LastErrorReport(), "Error: LoadMeshFile()-rebuilding bad mesh cache " + CacheOf("cut.mbm"));
         EXPECT_EQ(ReadBytes(CacheOf("cut.mbm")), whole);
     }
+}
+
+// A write that fails part way (a full disk) is reported and leaves no cut
+// file behind.
+TEST_F(MeshCache, AFailedWriteIsReportedAndLeavesNoFile) {
+    const std::string path = Write("full.mbm", OneBoneText), cache = CacheOf("full.mbm");
+    CreateDirectoryPath(cache);
+    ASSERT_EQ(symlink("/dev/full", NativePath(cache).c_str()), 0);
+    ASSERT_TRUE(LoadMeshFile(path, true, a, false));
+    EXPECT_EQ(LastErrorReport(), "Error: WriteMeshCache()-cannot write " + cache);
+    struct stat st;
+    EXPECT_NE(lstat(NativePath(cache).c_str(), &st), 0);
 }
 
 TEST_F(MeshCache, GarbledCachesAreRefused) {
