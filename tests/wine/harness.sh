@@ -32,6 +32,7 @@ vx_log() { echo "[$VX_TEST] $*" >&2; }
 vx_fail() { vx_log "FAIL: $*"; exit 1; }
 
 source "$(dirname "${BASH_SOURCE[0]}")/require.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 vx_require wine wineserver Xvfb xdpyinfo xdotool import convert compare timeout awk
 
 # ALSA for DirectSound: "null" discards sound, "file PATH" captures the raw
@@ -50,7 +51,7 @@ vx_cleanup() {
   local rc=$?
   if [ -n "$VX_PID" ]; then kill -- "$VX_PID" 2>/dev/null || true; fi
   wineserver -k 2>/dev/null || true
-  if [ -n "$VX_XVFB_PID" ]; then kill "$VX_XVFB_PID" 2>/dev/null || true; wait "$VX_XVFB_PID" 2>/dev/null || true; fi
+  vx_xvfb_stop
   exit "$rc"
 }
 
@@ -58,20 +59,7 @@ vx_cleanup() {
 vx_start() {
   trap vx_cleanup EXIT
   vx_alsa null
-  local n
-  for n in $(seq 90 189); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$VX_OUT/xvfb.log" 2>&1 &
-    VX_XVFB_PID=$!
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 50); do
-      xdpyinfo >/dev/null 2>&1 && return 0
-      kill -0 "$VX_XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-  done
-  vx_fail "no X display could be started"
+  vx_xvfb_start "$VX_OUT" || vx_fail "no X display of its own could be started (see xvfb.log)"
 }
 
 # vx_run_bg SECONDS EXE [ARGS...]: starts a Windows program in the test's game
