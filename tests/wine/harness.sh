@@ -295,10 +295,19 @@ vx_pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
 }
 
+# vx_mask_ops R G B TOL: the convert options (in VX_MASK) that turn a
+# picture into a mask, white where within TOL of the colour and black
+# elsewhere. Those pixels are first made clear (no pixel of a screenshot
+# is), so no other colour of the picture can pass for them.
+vx_mask_ops() { VX_MASK=(-alpha set -channel RGBA -fuzz "$4" -fill none -opaque "rgb($1,$2,$3)" +channel -alpha extract -negate); }
+
+# vx_colour_mask FILE R G B TOL OUT: that mask of the whole picture.
+vx_colour_mask() { vx_mask_ops "$2" "$3" "$4" "$5"; convert "$1" "${VX_MASK[@]}" "$6"; }
+
 # vx_count_colour FILE X Y W H R G B TOL: pixels of the region within TOL of the colour.
 vx_count_colour() {
-  convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz "$9" -fill white -opaque "rgb($6,$7,$8)" \
-    -fill black +opaque white -format '%[fx:int(mean*w*h+0.5)]' info:
+  vx_mask_ops "$6" "$7" "$8" "$9"
+  convert "$1" -crop "$4x$5+$2+$3" +repage "${VX_MASK[@]}" -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
 # vx_close: posts WM_CLOSE to the game's window (class "VexmoorWindow").
