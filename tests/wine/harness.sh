@@ -229,19 +229,32 @@ vx_input() {
   esac
 }
 
-# The game's cursor is a sprite centred on its position, with a red dot
-# (245, 65, 53 on screen) in the middle. vx_cursor SHOTFILE prints "X Y", or nothing
-# when no cursor is drawn.
+# The game's cursor is a sprite centred on its position: a red dot (245, 65,
+# 53 on screen) in the middle of a light ring. vx_cursor SHOTFILE prints
+# "X Y", or nothing when no cursor is drawn (or two seem to be).
 vx_cursor() {
-  local found n box w h x y
-  # The dot's pixels, less any lone reddish pixel of the battle behind a menu.
-  found=$(convert "$1" -fuzz 4% -fill black +opaque "rgb(245,65,53)" -fill white -opaque "rgb(245,65,53)" \
-          -morphology Erode Rectangle:2x2 -format '%[fx:int(mean*w*h+0.5)] %@' info: 2>/dev/null) || return 0
-  read -r n box <<<"$found"
-  [ "$n" -gt 0 ] || return 0
-  IFS='x+' read -r w h x y <<<"$box"
-  [ "$w" -le 8 ] && [ "$h" -le 8 ] || return 0   # not the dot alone
-  echo "$(( x + w / 2 )) $(( y + h / 2 ))"
+  local w h x y cx cy at=""
+  # Specks of the dot's colour, less any lone reddish pixel of the battle
+  # behind a menu; of those the size of the dot, the one in a ring. The
+  # battle's red (the enemy's markings) comes close to the dot's colour.
+  while read -r w h x y; do
+    [ "$w" -le 8 ] && [ "$h" -le 8 ] || continue
+    cx=$(( x + w / 2 )); cy=$(( y + h / 2 ))
+    [ "$(vx_ring "$1" "$cx" "$cy")" -ge 3 ] || continue
+    [ -z "$at" ] || return 0
+    at="$cx $cy"
+  done < <(convert "$1" -fuzz 4% -fill black +opaque "rgb(245,65,53)" -fill white -opaque "rgb(245,65,53)" \
+             -morphology Erode Rectangle:2x2 -define connected-components:verbose=true -connected-components 8 \
+             null: 2>/dev/null | awk '$NF == "srgb(255,255,255)" { gsub(/[x+]/, " ", $2); print $2 }')
+  [ -z "$at" ] || echo "$at"
+}
+# vx_ring SHOTFILE X Y: of four points of the cursor's ring about X, Y (9 and
+# 10 pixels out), how many are light (each channel above 70%, give or take
+# a pixel).
+vx_ring() {
+  convert "$1" -bordercolor black -border 12 -crop "25x25+$2+$3" +repage -channel RGB -separate +channel \
+    -evaluate-sequence min -threshold 70% -morphology Dilate Square:1 \
+    -format '%[fx:int(p{12,3}.r + p{12,22}.r + p{3,12}.r + p{22,12}.r + 0.5)]' info:
 }
 vx_cursor_near() {   # SHOTFILE X Y: the cursor within 3 pixels of X, Y
   local at cx cy
