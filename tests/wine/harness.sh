@@ -336,11 +336,43 @@ VX_QUIT="310 320 181 33"
 VX_BACK="80 520 161 33"
 VX_ROW0="80 144 240 17"
 vx_label_pixels() { vx_count_colour "$1" "$2" "$3" "$4" "$5" 221 221 221 12%; }
+
+# vx_veiled FILE X Y W H: the box is drawn over with a light veil, as a
+# menu button over the battle is: along its outline the pixels just inside
+# are lighter in every channel than those just outside, nearly all round.
+# Whatever the battle shows there, its own edges do not run so.
+vx_veiled() {
+  convert "$1" -crop "$(( $4 + 2 ))x$(( $5 + 2 ))+$(( $2 - 1 ))+$(( $3 - 1 ))" +repage -depth 8 txt:- |
+    awk -v w="$4" -v h="$5" -F'[,:() ]+' '
+      NR > 1 { r[$1, $2] = $3; g[$1, $2] = $4; b[$1, $2] = $5 }
+      function lighter(x, y, u, v) {   # (x, y) inside, (u, v) outside
+        return r[x, y] >= r[u, v] + 3 && g[x, y] >= g[u, v] + 3 && b[x, y] >= b[u, v] + 3
+      }
+      END {
+        for (y = 1; y <= h; y++) n += lighter(1, y, 0, y) + lighter(w, y, w + 1, y)
+        for (x = 1; x <= w; x++) n += lighter(x, 1, x, 0) + lighter(x, h, x, h + 1)
+        exit !(n * 10 >= (w + h) * 2 * 9)
+      }'
+}
+
+# The clip's round icons (left of the status panel) in bright brass: a round
+# that leaves the clip dims. vx_fired SHOTFILE BEFORE: a round fewer than
+# in BEFORE (the battle behind the icons changes by itself, so a change
+# there is not enough).
+vx_rounds() {
+  convert "$1" -crop 120x110+12+352 +repage -fx "(r > 0.7 && g > 0.5 && b < 0.4) ? 1 : 0" \
+    -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+vx_fired() { [ "$(vx_rounds "$1")" -le $(( $(vx_rounds "$2") - 40 )) ]; }
 vx_sky_pixels() { vx_count_colour "$1" 0 0 800 600 0 127 204 2%; }
 
+# The pause menu is drawn over the battle, which can show the labels'
+# colour too: its Resume button's box (x y w h) is also looked for.
+VX_RESUME_BOX="300 180 200 25"
+
 # Screen checks for vx_wait_for and vx_hold_until (the screenshot first).
-vx_battle_on() { [ "$(vx_sky_pixels "$1")" -gt 4800 ] && [ "$(vx_label_pixels "$1" $VX_RESUME)" -le 30 ]; }
-vx_pause_on() { [ "$(vx_label_pixels "$1" $VX_RESUME)" -gt 30 ]; }
+vx_battle_on() { [ "$(vx_sky_pixels "$1")" -gt 4800 ] && ! vx_veiled "$1" $VX_RESUME_BOX; }
+vx_pause_on() { [ "$(vx_label_pixels "$1" $VX_RESUME)" -gt 30 ] && vx_veiled "$1" $VX_RESUME_BOX; }
 vx_campaign_on() { [ "$(vx_label_pixels "$1" $VX_BACK)" -gt 20 ]; }
 vx_profile_on() { vx_campaign_on "$1" && [ "$(vx_count_colour "$1" $VX_ROW0 255 255 255 8%)" -gt 20 ]; }
 vx_mission_on() { vx_campaign_on "$1" && ! vx_profile_on "$1"; }
