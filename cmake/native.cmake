@@ -61,6 +61,9 @@ set_tests_properties(layering PROPERTIES LABELS unit TIMEOUT 60)
 add_test(NAME setup_tools
          COMMAND "${CMAKE_SOURCE_DIR}/tools/check-tools.sh")
 set_tests_properties(setup_tools PROPERTIES LABELS unit TIMEOUT 60)
+add_test(NAME setup_tools_faults
+         COMMAND "${CMAKE_SOURCE_DIR}/tests/tools/check_tools_faults.sh")
+set_tests_properties(setup_tools_faults PROPERTIES LABELS unit TIMEOUT 60)
 
 # Benchmarks (Google Benchmark): built here, run by tools/bench.sh, never timed in tests.
 find_package(benchmark QUIET)

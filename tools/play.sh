@@ -36,25 +36,13 @@ fi
 
 shots="$top/build/screenshots"
 mkdir -p "$shots"
-# A display nobody else uses: Xvfb picks a free number and writes it once it
-# accepts connections.
-exec 3> "$top/build/play-display.txt"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true' EXIT
-display=""
-for i in $(seq 50); do
-  display=$(head -n1 "$top/build/play-display.txt" 2>/dev/null || true)
-  [ -n "$display" ] && break
-  kill -0 $xvfb 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$display" ] || ! DISPLAY=":$display" xdpyinfo >/dev/null 2>&1; then
-  echo "play: the private X display did not start." >&2
+# A display of its own (tests/wine/xvfb.sh).
+source "$top/tests/wine/xvfb.sh"
+trap 'wineserver -k 2>/dev/null || true; vx_xvfb_stop' EXIT
+if ! vx_xvfb_start "$shots"; then
+  echo "play: the private X display did not start (see $shots/xvfb.log)." >&2
   exit 1
 fi
-export DISPLAY=":$display"
 timeout -k 5 60 wine "$program" >/dev/null 2>&1 &
 game=$!
 for i in 1 2 3 4; do

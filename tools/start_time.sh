@@ -19,17 +19,9 @@ echo 'pcm.!default { type null }' > "$work/alsa.conf"
 export ALSA_CONFIG_PATH="$work/alsa.conf"
 [ -d "$WINEPREFIX/drive_c" ] || { DISPLAY= wineboot -i >/dev/null 2>&1; wineserver -w; }
 
-exec 3> "$work/display.txt"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true' EXIT
-for i in $(seq 50); do
-  display=$(head -n1 "$work/display.txt" 2>/dev/null || true)
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$display"
+source "$top/tests/wine/xvfb.sh"
+trap 'wineserver -k 2>/dev/null || true; vx_xvfb_stop' EXIT
+vx_xvfb_start "$work" || { echo "start_time: no X display of its own started (see $work/xvfb.log)" >&2; exit 1; }
 # Wine's own services are started once, outside the measured runs.
 wineserver -p 60
 ( cd "$work/game" && timeout 60 wine cmd /c exit ) >/dev/null 2>&1 || true

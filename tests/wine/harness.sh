@@ -32,6 +32,7 @@ vx_log() { echo "[$VX_TEST] $*" >&2; }
 vx_fail() { vx_log "FAIL: $*"; exit 1; }
 
 source "$(dirname "${BASH_SOURCE[0]}")/require.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 vx_require wine wineserver Xvfb xdpyinfo xdotool import convert compare timeout awk
 
 # ALSA for DirectSound: "null" discards sound, "file PATH" captures the raw
@@ -50,7 +51,7 @@ vx_cleanup() {
   local rc=$?
   if [ -n "$VX_PID" ]; then kill -- "$VX_PID" 2>/dev/null || true; fi
   wineserver -k 2>/dev/null || true
-  if [ -n "$VX_XVFB_PID" ]; then kill "$VX_XVFB_PID" 2>/dev/null || true; wait "$VX_XVFB_PID" 2>/dev/null || true; fi
+  vx_xvfb_stop
   exit "$rc"
 }
 
@@ -58,20 +59,7 @@ vx_cleanup() {
 vx_start() {
   trap vx_cleanup EXIT
   vx_alsa null
-  local n
-  for n in $(seq 90 189); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$VX_OUT/xvfb.log" 2>&1 &
-    VX_XVFB_PID=$!
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 50); do
-      xdpyinfo >/dev/null 2>&1 && return 0
-      kill -0 "$VX_XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-  done
-  vx_fail "no X display could be started"
+  vx_xvfb_start "$VX_OUT" || vx_fail "no X display of its own could be started (see xvfb.log)"
 }
 
 # vx_run_bg SECONDS EXE [ARGS...]: starts a Windows program in the test's game
@@ -241,19 +229,32 @@ vx_input() {
   esac
 }
 
-# The game's cursor is a sprite centred on its position, with a red dot
-# (245, 65, 53 on screen) in the middle. vx_cursor SHOTFILE prints "X Y", or nothing
-# when no cursor is drawn.
+# The game's cursor is a sprite centred on its position: a red dot (245, 65,
+# 53 on screen) in the middle of a light ring. vx_cursor SHOTFILE prints
+# "X Y", or nothing when no cursor is drawn (or two seem to be).
 vx_cursor() {
-  local found n box w h x y
-  # The dot's pixels, less any lone reddish pixel of the battle behind a menu.
-  found=$(convert "$1" -fuzz 4% -fill black +opaque "rgb(245,65,53)" -fill white -opaque "rgb(245,65,53)" \
-          -morphology Erode Rectangle:2x2 -format '%[fx:int(mean*w*h+0.5)] %@' info: 2>/dev/null) || return 0
-  read -r n box <<<"$found"
-  [ "$n" -gt 0 ] || return 0
-  IFS='x+' read -r w h x y <<<"$box"
-  [ "$w" -le 8 ] && [ "$h" -le 8 ] || return 0   # not the dot alone
-  echo "$(( x + w / 2 )) $(( y + h / 2 ))"
+  local w h x y cx cy at=""
+  # Specks of the dot's colour, less any lone reddish pixel of the battle
+  # behind a menu; of those the size of the dot, the one in a ring. The
+  # battle's red (the enemy's markings) comes close to the dot's colour.
+  while read -r w h x y; do
+    [ "$w" -le 8 ] && [ "$h" -le 8 ] || continue
+    cx=$(( x + w / 2 )); cy=$(( y + h / 2 ))
+    [ "$(vx_ring "$1" "$cx" "$cy")" -ge 3 ] || continue
+    [ -z "$at" ] || return 0
+    at="$cx $cy"
+  done < <(convert "$1" -fuzz 4% -fill black +opaque "rgb(245,65,53)" -fill white -opaque "rgb(245,65,53)" \
+             -morphology Erode Rectangle:2x2 -define connected-components:verbose=true -connected-components 8 \
+             null: 2>/dev/null | awk '$NF == "srgb(255,255,255)" { gsub(/[x+]/, " ", $2); print $2 }')
+  [ -z "$at" ] || echo "$at"
+}
+# vx_ring SHOTFILE X Y: of four points of the cursor's ring about X, Y (9 and
+# 10 pixels out), how many are light (each channel above 70%, give or take
+# a pixel).
+vx_ring() {
+  convert "$1" -bordercolor black -border 12 -crop "25x25+$2+$3" +repage -channel RGB -separate +channel \
+    -evaluate-sequence min -threshold 70% -morphology Dilate Square:1 \
+    -format '%[fx:int(p{12,3}.r + p{12,22}.r + p{3,12}.r + p{22,12}.r + 0.5)]' info:
 }
 vx_cursor_near() {   # SHOTFILE X Y: the cursor within 3 pixels of X, Y
   local at cx cy
@@ -307,10 +308,19 @@ vx_pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
 }
 
+# vx_mask_ops R G B TOL: the convert options (in VX_MASK) that turn a
+# picture into a mask, white where within TOL of the colour and black
+# elsewhere. Those pixels are first made clear (no pixel of a screenshot
+# is), so no other colour of the picture can pass for them.
+vx_mask_ops() { VX_MASK=(-alpha set -channel RGBA -fuzz "$4" -fill none -opaque "rgb($1,$2,$3)" +channel -alpha extract -negate); }
+
+# vx_colour_mask FILE R G B TOL OUT: that mask of the whole picture.
+vx_colour_mask() { vx_mask_ops "$2" "$3" "$4" "$5"; convert "$1" "${VX_MASK[@]}" "$6"; }
+
 # vx_count_colour FILE X Y W H R G B TOL: pixels of the region within TOL of the colour.
 vx_count_colour() {
-  convert "$1" -crop "$4x$5+$2+$3" +repage -fuzz "$9" -fill white -opaque "rgb($6,$7,$8)" \
-    -fill black +opaque white -format '%[fx:int(mean*w*h+0.5)]' info:
+  vx_mask_ops "$6" "$7" "$8" "$9"
+  convert "$1" -crop "$4x$5+$2+$3" +repage "${VX_MASK[@]}" -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
 # vx_close: posts WM_CLOSE to the game's window (class "VexmoorWindow").
@@ -326,11 +336,43 @@ VX_QUIT="310 320 181 33"
 VX_BACK="80 520 161 33"
 VX_ROW0="80 144 240 17"
 vx_label_pixels() { vx_count_colour "$1" "$2" "$3" "$4" "$5" 221 221 221 12%; }
+
+# vx_veiled FILE X Y W H: the box is drawn over with a light veil, as a
+# menu button over the battle is: along its outline the pixels just inside
+# are lighter in every channel than those just outside, nearly all round.
+# Whatever the battle shows there, its own edges do not run so.
+vx_veiled() {
+  convert "$1" -crop "$(( $4 + 2 ))x$(( $5 + 2 ))+$(( $2 - 1 ))+$(( $3 - 1 ))" +repage -depth 8 txt:- |
+    awk -v w="$4" -v h="$5" -F'[,:() ]+' '
+      NR > 1 { r[$1, $2] = $3; g[$1, $2] = $4; b[$1, $2] = $5 }
+      function lighter(x, y, u, v) {   # (x, y) inside, (u, v) outside
+        return r[x, y] >= r[u, v] + 3 && g[x, y] >= g[u, v] + 3 && b[x, y] >= b[u, v] + 3
+      }
+      END {
+        for (y = 1; y <= h; y++) n += lighter(1, y, 0, y) + lighter(w, y, w + 1, y)
+        for (x = 1; x <= w; x++) n += lighter(x, 1, x, 0) + lighter(x, h, x, h + 1)
+        exit !(n * 10 >= (w + h) * 2 * 9)
+      }'
+}
+
+# The clip's round icons (left of the status panel) in bright brass: a round
+# that leaves the clip dims. vx_fired SHOTFILE BEFORE: a round fewer than
+# in BEFORE (the battle behind the icons changes by itself, so a change
+# there is not enough).
+vx_rounds() {
+  convert "$1" -crop 120x110+12+352 +repage -fx "(r > 0.7 && g > 0.5 && b < 0.4) ? 1 : 0" \
+    -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+vx_fired() { [ "$(vx_rounds "$1")" -le $(( $(vx_rounds "$2") - 40 )) ]; }
 vx_sky_pixels() { vx_count_colour "$1" 0 0 800 600 0 127 204 2%; }
 
+# The pause menu is drawn over the battle, which can show the labels'
+# colour too: its Resume button's box (x y w h) is also looked for.
+VX_RESUME_BOX="300 180 200 25"
+
 # Screen checks for vx_wait_for and vx_hold_until (the screenshot first).
-vx_battle_on() { [ "$(vx_sky_pixels "$1")" -gt 4800 ] && [ "$(vx_label_pixels "$1" $VX_RESUME)" -le 30 ]; }
-vx_pause_on() { [ "$(vx_label_pixels "$1" $VX_RESUME)" -gt 30 ]; }
+vx_battle_on() { [ "$(vx_sky_pixels "$1")" -gt 4800 ] && ! vx_veiled "$1" $VX_RESUME_BOX; }
+vx_pause_on() { [ "$(vx_label_pixels "$1" $VX_RESUME)" -gt 30 ] && vx_veiled "$1" $VX_RESUME_BOX; }
 vx_campaign_on() { [ "$(vx_label_pixels "$1" $VX_BACK)" -gt 20 ]; }
 vx_profile_on() { vx_campaign_on "$1" && [ "$(vx_count_colour "$1" $VX_ROW0 255 255 255 8%)" -gt 20 ]; }
 vx_mission_on() { vx_campaign_on "$1" && ! vx_profile_on "$1"; }

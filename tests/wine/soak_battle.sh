@@ -13,7 +13,15 @@ vx_wait_for battle "the battle's sky" 120 vx_console_closed
 vx_hold_until F8 console "the console after F8" 60 vx_console_open
 vx_type "enable ai"; xdotool key Return
 vx_hold_until F8 console "the console closed after F8" 60 vx_console_closed
-rss() { ps -C vexmoor_gl.exe -o rss= | sort -n | tail -n1 | tr -d ' '; }
+# This run's game: a process of this test's Wine prefix (other checkouts'
+# tests may run the game beside it).
+rss() {
+  local pid kb most=0
+  while read -r pid kb; do
+    grep -zqxF "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null && [ "$kb" -gt "$most" ] && most=$kb
+  done < <(ps -C vexmoor_gl.exe -o pid=,rss=)
+  echo "$most"
+}
 for m in $(seq 0 "$MINUTES"); do
   [ "$m" -gt 0 ] && sleep 60
   kill -0 "$VX_PID" 2>/dev/null || vx_fail "the program ended during the soak"

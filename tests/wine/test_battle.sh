@@ -28,9 +28,8 @@ battle_shown() {
   vx_wait_for "$1" "$2 (sky, terrain and radar)" 120 battle_drawn
   vx_log "$1: sky $sky, not sky below $ground, radar $radar pixels over the sky"
 }
-# The view (moved) or the status panel's round icons (fired) differ from a screenshot.
+# The view differs from a screenshot.
 moved() { [ "$(changed "$2" "$1" 0 150 800 300)" -gt 5000 ]; }
-fired() { [ "$(changed "$2" "$1" 10 380 220 170)" -gt 30 ]; }
 
 vx_start
 vx_run_bg 400 "$VEXMOOR_INSTALL_DIR/vexmoor_gl.exe"
@@ -43,8 +42,8 @@ vx_log "walking changed $(changed "$battle" "$VX_SHOT" 0 150 800 300) pixels"
 
 # The status panel (anchor 20, 570): the round icons above it dim as shots go.
 before=$(vx_screenshot before_fire)
-vx_hold_until button1 fired "a change of the ammunition shown after firing" 60 fired "$before"
-vx_log "firing changed $(changed "$before" "$VX_SHOT" 10 380 220 170) pixels of the status panel"
+vx_hold_until button1 fired "a round leaving the clip" 60 vx_fired "$before"
+vx_log "firing: round icons of $(vx_rounds "$before") bright pixels down to $(vx_rounds "$VX_SHOT")"
 
 vx_hold_until Escape paused "the pause menu after Escape" 60 vx_pause_on
 vx_log "pause menu: resume $(vx_label_pixels "$VX_SHOT" $VX_RESUME) label pixels"

@@ -5,21 +5,11 @@
 # Every step leaves a screenshot (flow_*.png).
 source "$(dirname "$0")/harness.sh"
 
-# Pixels that differ between two screenshots (inside x y w h, when given).
-changed() {
-  if [ $# -gt 3 ]; then
-    convert "$1" -crop "$5x$6+$3+$4" +repage "$VX_OUT/crop1.png"
-    convert "$2" -crop "$5x$6+$3+$4" +repage "$VX_OUT/crop2.png"
-    set -- "$VX_OUT/crop1.png" "$VX_OUT/crop2.png"
-  fi
-  local n; n=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true)
-  echo "${n%% *}"
-}
+# Pixels that differ between two screenshots.
+changed() { local n; n=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true); echo "${n%% *}"; }
 level_view() { local sky; sky=$(vx_sky_pixels "$1"); [ "$sky" -gt 4800 ] && [ "$sky" -lt 432000 ]; }
 differs() { [ "$(changed "$1" "$2")" -gt 0 ]; }
 moved() { [ "$(changed "$1" "$2")" -gt 5000 ]; }
-# The clip's round icons (left of the status panel) dim as rounds leave.
-fired() { [ "$(changed "$1" "$2" 15 350 120 100)" -gt 30 ]; }
 
 vx_start
 vx_run_bg 400 "$VEXMOOR_INSTALL_DIR/vexmoor_d3d.exe"
@@ -39,8 +29,8 @@ battle=$VX_SHOT
 
 vx_hold_until w flow_moved "a view moved by holding W" 60 moved "$battle"
 before=$(vx_screenshot flow_before_fire)
-vx_hold_until button1 flow_fired "a round leaving the clip" 60 fired "$before"
-vx_log "firing changed $(changed "$before" "$VX_SHOT") pixels, the round icons $(changed "$before" "$VX_SHOT" 15 350 120 100)"
+vx_hold_until button1 flow_fired "a round leaving the clip" 60 vx_fired "$before"
+vx_log "firing: round icons of $(vx_rounds "$before") bright pixels down to $(vx_rounds "$VX_SHOT")"
 
 vx_hold_until Escape flow_paused "the pause menu after Escape" 60 vx_pause_on
 vx_log "pause menu: $(vx_label_pixels "$VX_SHOT" 300 180 200 150) label pixels"

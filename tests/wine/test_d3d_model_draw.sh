@@ -12,7 +12,7 @@ vx_run_frame 200 "$VX_TESTS/d3d_model_draw_test.exe" d3d
 d3d=$VX_SHOT
 vx_expect_checks init copy_model load_text cache_written load_cache paths_differ model_size view drawn_text drawn_cache
 
-silhouette() { convert "$1" -fuzz 2% -fill black -opaque "rgb(0,127,204)" -fill white +opaque black "$2"; }
+silhouette() { vx_mask_ops 0 127 204 2%; convert "$1" "${VX_MASK[@]}" -negate "$2"; }
 white() { convert "$1" -colorspace gray -format '%[fx:int(mean*w*h+0.5)]' info:; }
 silhouette "$gl" "$VX_OUT/gl_mask.png"
 silhouette "$d3d" "$VX_OUT/d3d_mask.png"

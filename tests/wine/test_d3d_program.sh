@@ -19,8 +19,8 @@ run_title vexmoor_d3d.exe d3d
 
 # The menu's buttons and their text (the frame-rate corner differs by nature).
 for name in gl d3d; do convert "$VX_OUT/$name.png" -crop 300x140+250+240 +repage "$VX_OUT/${name}_menu.png"; done
-lit=$(convert "$VX_OUT/d3d_menu.png" -fuzz 5% -fill white -opaque black -fill black +opaque white \
-      -negate -format '%[fx:int(mean*w*h+0.5)]' info:)
+vx_mask_ops 0 0 0 5%
+lit=$(convert "$VX_OUT/d3d_menu.png" "${VX_MASK[@]}" -negate -format '%[fx:int(mean*w*h+0.5)]' info:)
 differ=$(compare -metric AE -fuzz 12% "$VX_OUT/gl_menu.png" "$VX_OUT/d3d_menu.png" null: 2>&1 || true)
 vx_log "menu: $lit drawn pixels in the Direct3D frame, $differ differ from the OpenGL frame"
 [ "$lit" -ge 5000 ] || vx_fail "the Direct3D program drew no menu"

@@ -26,6 +26,20 @@ input_pixels() { vx_count_colour "$1" 30 229 500 26 255 255 255 8%; }
 output_shown() { [ "$(output_pixels "$@")" -gt 30 ]; }
 input_shown() { [ "$(input_pixels "$1")" -gt 30 ]; }
 
+# The console's own reply lines in a screenshot: of the pixels its echo and
+# its reply lit while it was open (in $open, where its pane hides the
+# battle), those lit alike in SHOT. The battle can show any colour, also
+# in the reply area (its wireframe lines do), but not in the lines' shapes.
+open=""
+alike() {
+  vx_mask_ops "$3" "$4" "$5" 12%
+  convert \( "$1" -crop 770x125+0+100 +repage "${VX_MASK[@]}" \) \( "$2" -crop 770x125+0+100 +repage "${VX_MASK[@]}" \) \
+    -compose multiply -composite -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+lines_shown() { echo $(( $(alike "$1" "$open" 76 76 204) + $(alike "$1" "$open" 221 221 221) )); }
+# Closed: under a quarter of them lit.
+lines_gone() { [ $(( 4 * $(lines_shown "$1") )) -lt "$lines" ]; }
+
 vx_start
 settings_files | xargs -r rm -f
 rm -f "$ERRORS"
@@ -54,17 +68,38 @@ vx_type "check wireframe"
 vx_focus; xdotool key Return
 vx_wait_for console_check "the reply to check wireframe" 60 output_shown 221 221 221
 replied=$(output_pixels "$VX_SHOT" 221 221 221)
+open=$VX_SHOT
+lines=$(lines_shown "$open")
 vx_log "console: typed $typed, echo $echoed, reply $replied pixels"
 
-# F8 closes it: no reply lines, and typing shows nothing in the frames after.
+# F8 closes it: its reply lines are gone, in the battle's wireframe.
 vx_hold_until F8 console_closed "the console closed after F8" 60 vx_console_closed
-cp "$VX_SHOT" "$VX_OUT/before_typing.png"
+closed=$VX_SHOT
+left=$(lines_shown "$closed")
+vx_log "closed console: $left of its $lines line pixels lit alike"
+lines_gone "$closed" || vx_fail "F8 did not close the console ($left of $lines pixels of its lines)"
+# Lines of the battle across the reply area, in the echo's and the reply's
+# colours, are no console; the console's lines over the battle are.
+vx_colour_mask "$open" 76 76 204 12% "$VX_OUT/echo_mask.png"
+vx_colour_mask "$open" 221 221 221 12% "$VX_OUT/reply_mask.png"
+convert "$closed" -stroke "rgb(76,76,204)" -draw "line 0,100 769,224" -draw "line 0,224 769,100" \
+  -draw "line 0,152 769,152" -stroke "rgb(221,221,221)" -draw "line 0,130 769,190" -draw "line 0,168 769,168" \
+  "$VX_OUT/battle_lines.png"
+lines_gone "$VX_OUT/battle_lines.png" || vx_fail "the battle's lines in the reply area pass for the console's"
+convert "$closed" "$open" \( "$VX_OUT/echo_mask.png" "$VX_OUT/reply_mask.png" -compose lighten -composite \) \
+  -compose over -composite "$VX_OUT/console_lines.png"
+! lines_gone "$VX_OUT/console_lines.png" || vx_fail "the console's lines over the battle pass for a closed console"
+
+# Typing while it is closed reaches nothing: opened again, its input line is empty.
+cp "$closed" "$VX_OUT/before_typing.png"
 vx_type "abc"
 vx_wait_for typed_closed "a frame after typing" 60 fps_moved "$VX_OUT/before_typing.png"
-f=$VX_SHOT
-left=$(output_pixels "$f" 76 76 204)
-typed=$(input_pixels "$f")
-[ "$left" -eq 0 ] && [ "$typed" -eq 0 ] || vx_fail "F8 did not close the console ($left, $typed pixels)"
+vx_hold_until F8 console_reopened "the console opened again after F8" 60 vx_console_open
+typed=$(input_pixels "$VX_SHOT")
+shown=$(lines_shown "$VX_SHOT")
+vx_log "reopened console: input line $typed pixels, $shown of $lines line pixels lit alike"
+[ "$typed" -eq 0 ] || vx_fail "typing while the console was closed reached its input line ($typed pixels)"
+! lines_gone "$VX_SHOT" || vx_fail "the reopened console's lines pass for a closed console"
 
 vx_close   # finds the window by its class, "VexmoorWindow"
 vx_wait_exit 30 || vx_fail "the program did not end within 30 s of closing its window"

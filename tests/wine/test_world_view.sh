@@ -66,10 +66,7 @@ for part in ground soldiers; do
 done
 
 # Sky or not sky, pixel by pixel: the silhouettes of the two frames agree.
-for name in world d3d_world; do
-  convert "$VX_OUT/$name.png" -fuzz 2% -fill white -opaque "rgb(0,127,204)" -fill black +opaque white \
-    "$VX_OUT/${name}_sky.png"
-done
+for name in world d3d_world; do vx_colour_mask "$VX_OUT/$name.png" 0 127 204 2% "$VX_OUT/${name}_sky.png"; done
 differ=$(compare -metric AE "$VX_OUT/world_sky.png" "$VX_OUT/d3d_world_sky.png" null: 2>&1 || true)
 vx_log "sky silhouettes differ in ${differ%% *} of 480000 pixels"
 [ "${differ%% *}" -le 48000 ] || vx_fail "the two programs' battle frames disagree on the sky"
