@@ -2,7 +2,7 @@
 // levels, the rectangles, the level vertex arrays and the attribute grid.
 // Written whole into memory first and renamed into place; read with every
 // field checked, and refused (the terrain rebuilt) unless the file is
-// exactly what its counts say.
+// exactly what its counts say and its cells meet as a build makes them.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +12,8 @@
 #include "core/files.h"
 #include "core/strings.h"
 #include "game/terrain/terrain.h"
+#include "game/terrain/terrain_cells.h"
+#include "game/terrain/terrain_tolerances.h"
 #include "render/mesh_cache.h"
 
 namespace {
@@ -79,7 +81,7 @@ bool LevelZeroBearsBounds(const std::vector<CMesh>& segments,
         }
     }
     for (int k = 0; k < 2; k++) {
-        tolerance[k] = 0.001f * std::max(1.0f, bounds[2 * k + 1] - bounds[2 * k]);
+        tolerance[k] = CacheBoundsFraction * std::max(1.0f, bounds[2 * k + 1] - bounds[2 * k]);
         if (!(std::fabs(bounds[2 * k] - low[k]) <= tolerance[k] &&
               std::fabs(bounds[2 * k + 1] - high[k]) <= tolerance[k]))
             return false;
@@ -91,6 +93,25 @@ bool LevelZeroBearsBounds(const std::vector<CMesh>& segments,
         for (const Vector3& p : record->collisionPositions) {
             if (!Finite(p.z) || !(p.x >= bounds[0] - tolerance[0] && p.x <= bounds[1] + tolerance[0] &&
                                   p.y >= bounds[2] - tolerance[1] && p.y <= bounds[3] + tolerance[1]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Every coarse cell must run along the grid's inner lines exactly as its
+// level-0 cell does, so that cells of any levels side by side meet edge for
+// edge. Caches of earlier builds pushed the coarse rims out and down, and
+// hung walls from them: such a cache is refused and the terrain rebuilt.
+bool CoarseCellsKeepTheBorders(const CellGrid& grid, const std::vector<CMesh> meshes[3]) {
+    for (size_t k = 0; k < meshes[0].size(); k++) {
+        std::vector<BorderEdge> borders[3];
+        for (int level = 0; level < 3; level++) {
+            const MeshRecord* m = meshes[level][k].GetRecord();
+            if (!m)
+                return false;
+            borders[level] = InnerBorderEdges(grid, m->collisionPositions, m->collisionIndices);
+            if (borders[level] != borders[0])
                 return false;
         }
     }
@@ -241,8 +262,8 @@ bool CTerrain::DeserializeSegmentCache(const uint8_t* bytes, size_t size, std::s
         return refuse("its size does not match its counts");
     if (!LevelZeroBearsBounds(meshes[0], vertices[0], bounds))
         return refuse("its ground does not fill its bounds");
-    if (const char* wallFault = CoarseWallFault(meshes, records, readRects, vertices[0]))
-        return refuse(wallFault);
+    if (!CoarseCellsKeepTheBorders(CellGrid::Over(bounds[0], bounds[1], bounds[2], bounds[3]), meshes))
+        return refuse("its coarse cells do not keep the cell borders");
     std::vector<float> readGrid(GridBytes / 4);
     if (!in.Take(readGrid.data(), GridBytes))
         return refuse("cut short");
