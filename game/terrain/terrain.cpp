@@ -81,8 +81,8 @@ bool CTerrain::Load(const std::string& name) {
             Clear();
             return false;
         }
-        // An unwritable cache only costs the next start a rebuild. An empty
-        // terrain is not cached: its mesh may turn up later.
+        // A cache that cannot be written is reported (every start would
+        // rebuild). An empty terrain is not cached: its mesh may turn up later.
         if (!levelMeshes[0].empty() && !path.empty()) {
             if (SegmentTexturesFitCache()) {
                 WriteSegmentCache(path);

@@ -20,11 +20,12 @@ namespace {
 
 const size_t GridBytes = (size_t)TerrainGridSize * TerrainGridSize * 4;
 
-bool WriteBytesReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
+// Null when written, else what failed.
+const char* WriteBytesReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::string temp = path + ".tmp";
     FILE* f = OpenFile(temp, "wb");
     if (!f)
-        return false;
+        return "cannot open ";
     bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = fclose(f) == 0 && ok;
     if (ok) {
@@ -32,9 +33,10 @@ bool WriteBytesReplacing(const std::string& path, const std::vector<uint8_t>& by
         std::remove(NativePath(path).c_str());
         ok = std::rename(NativePath(temp).c_str(), NativePath(path).c_str()) == 0;
     }
-    if (!ok)
-        std::remove(NativePath(temp).c_str());
-    return ok;
+    if (ok)
+        return nullptr;
+    std::remove(NativePath(temp).c_str());
+    return "cannot write ";
 }
 
 bool Finite(float v) {
@@ -122,10 +124,16 @@ bool CoarseCellsKeepTheBorders(const CellGrid& grid, const std::vector<CMesh> me
 
 bool CTerrain::WriteSegmentCache(const std::string& path) const {
     std::vector<uint8_t> out;
-    if (!SerializeSegmentCache(out))
+    if (!SerializeSegmentCache(out)) {
+        ReportError("Error", "CTerrain::WriteSegmentCache()-terrain does not fit the cache: " + path);
         return false;
+    }
     CreateDirectoryPath(path);
-    return WriteBytesReplacing(path, out);
+    if (const char* failed = WriteBytesReplacing(path, out)) {
+        ReportError("Error", std::string("CTerrain::WriteSegmentCache()-") + failed + path);
+        return false;
+    }
+    return true;
 }
 
 bool CTerrain::SerializeSegmentCache(std::vector<uint8_t>& out) const {

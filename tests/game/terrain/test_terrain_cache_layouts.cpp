@@ -1,8 +1,10 @@
-// Loads that meet a segment cache of an earlier layout: refused and rebuilt.
+// Loads that meet a segment cache they cannot use: one of an earlier
+// layout, refused and rebuilt, and one that cannot be written, reported.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 
@@ -118,4 +120,21 @@ TEST_F(ShippedTerrain, CachesOfEarlierLayoutsAreRefusedAndRebuilt) {
         ASSERT_TRUE(again.Load(mesh));
         EXPECT_EQ(ErrorReportCount(), reports + 1) << layout;
     }
+}
+
+// With a plain file where "gen" should be a folder the cache cannot be
+// written: each load builds the terrain, uses it, and says so, naming the
+// file.
+TEST_F(ShippedTerrain, ACacheThatCannotBeWrittenIsReported) {
+    std::filesystem::remove_all("gen");
+    std::ofstream{"gen"};
+    for (int load = 0; load < 2; load++) {
+        int reports = ErrorReportCount();
+        CTerrain terrain;
+        ASSERT_TRUE(terrain.Load("data\\models\\land\\valley.mbm"));
+        EXPECT_EQ(terrain.GetSegments().size(), 64u);
+        EXPECT_EQ(ErrorReportCount(), reports + 1);
+        EXPECT_EQ(LastErrorReport(), "Error: CTerrain::WriteSegmentCache()-cannot open gen\\terrain\\valley_8x8.tSegs");
+    }
+    std::remove("gen");
 }
