@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/terrain/terrain_tolerances.h"
+
 namespace {
 
 const int CellsAcross = 32;
@@ -14,8 +16,8 @@ bool Square(const CCollisionInstance& instance, float& x0, float& y0, float& x1,
     if (!instance.attached || !instance.root || !std::isfinite(s.centre.x) ||
         !std::isfinite(s.centre.y) || !std::isfinite(s.radius) || s.radius < 0.0f)
         return false;
-    float reach = s.radius + 1.0f + 0.001f * (std::fabs(s.centre.x) + std::fabs(s.centre.y) +
-                                              std::fabs(s.centre.z) + s.radius);
+    float reach = s.radius + ColumnSlack + ColumnPerUnit * (std::fabs(s.centre.x) + std::fabs(s.centre.y) +
+                                                            std::fabs(s.centre.z) + s.radius);
     x0 = s.centre.x - reach;
     x1 = s.centre.x + reach;
     y0 = s.centre.y - reach;

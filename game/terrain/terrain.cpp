@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/files.h"
 #include "core/strings.h"
+#include "game/terrain/terrain_tolerances.h"
 #include "render/backend.h"
 #include "render/camera.h"
 #include "render/visibility.h"
@@ -80,8 +81,8 @@ bool CTerrain::Load(const std::string& name) {
             Clear();
             return false;
         }
-        // An unwritable cache only costs the next start a rebuild. An empty
-        // terrain is not cached: its mesh may turn up later.
+        // A cache that cannot be written is reported (every start would
+        // rebuild). An empty terrain is not cached: its mesh may turn up later.
         if (!levelMeshes[0].empty() && !path.empty()) {
             if (SegmentTexturesFitCache()) {
                 WriteSegmentCache(path);
@@ -196,7 +197,7 @@ void RayTestNode(CCollisionInstance& instance, CCollisionNode* node, const Ray& 
     instance.UpdateNodeGeometry(node);
     const CollisionGeometry& g = instance.geometry;
     bool vertical = ray.direction.x == 0.0f && ray.direction.y == 0.0f;
-    float slack = 0.001f + 0.00001f * (std::fabs(ray.origin.x) + std::fabs(ray.origin.y));
+    float slack = RayRectangleSlack + RayRectanglePerUnit * (std::fabs(ray.origin.x) + std::fabs(ray.origin.y));
     for (int32_t offset : node->triangles) {
         if (offset < 0 || (size_t)offset + 2 >= g.indices.size() ||
             (size_t)offset / 3 >= g.normals.size())

@@ -1,5 +1,5 @@
-// Building a terrain from its mesh: conversion, bounds, the reduced levels,
-// the attribute grid and the cutting into cells.
+// Building a terrain from its mesh: conversion, bounds, the cut along the
+// cell lines, the reduced levels, the attribute grid and the cells.
 #include "game/terrain/terrain.h"
 
 #include <algorithm>
@@ -8,8 +8,8 @@
 
 #include "core/error.h"
 #include "render/mesh_cache.h"
+#include "game/terrain/terrain_cells.h"
 #include "game/terrain/terrain_reduce.h"
-#include "game/terrain/terrain_walls.h"
 #include "render/model.h"
 #include "render/node.h"
 
@@ -19,45 +19,6 @@ namespace {
 // mesh may have.
 VertexLayout SourceLayout() {
     return VertexLayout{{VET_FLOAT3, VU_POSITION}, {VET_FLOAT3, VU_NORMAL}, {VET_FLOAT2, VU_TEXCOORD}};
-}
-
-// Weights of p (a point of the triangle's plane) for its corners; equal
-// weights for a triangle with no area.
-void Barycentric(const Vector3 corner[3], const Vector3& p, float w[3]) {
-    Vector3 e0, e1, e2;
-    Vector3Subtract(e0, corner[1], corner[0]);
-    Vector3Subtract(e1, corner[2], corner[0]);
-    Vector3Subtract(e2, p, corner[0]);
-    float d00 = Vector3Dot(e0, e0), d01 = Vector3Dot(e0, e1), d11 = Vector3Dot(e1, e1);
-    float d20 = Vector3Dot(e2, e0), d21 = Vector3Dot(e2, e1);
-    float denominator = d00 * d11 - d01 * d01;
-    if (!(std::fabs(denominator) > 0.0f)) {
-        w[0] = w[1] = w[2] = 1.0f / 3.0f;
-        return;
-    }
-    w[1] = (d11 * d20 - d01 * d21) / denominator;
-    w[2] = (d00 * d21 - d01 * d20) / denominator;
-    w[0] = 1.0f - w[1] - w[2];
-}
-
-TerrainVertex Interpolate(const TerrainVertex* source[3], const Vector3& clipped,
-                          const Vector3& position) {
-    Vector3 corners[3] = {source[0]->position, source[1]->position, source[2]->position};
-    float w[3];
-    Barycentric(corners, clipped, w);
-    TerrainVertex v;
-    v.position = position;
-    Vector3 n;
-    n.x = w[0] * source[0]->normal.x + w[1] * source[1]->normal.x + w[2] * source[2]->normal.x;
-    n.y = w[0] * source[0]->normal.y + w[1] * source[1]->normal.y + w[2] * source[2]->normal.y;
-    n.z = w[0] * source[0]->normal.z + w[1] * source[1]->normal.z + w[2] * source[2]->normal.z;
-    float length = Vector3Length(n);
-    if (length > 0.0f)
-        Vector3Scale(v.normal, n, 1.0f / length);
-    else
-        v.normal = source[0]->normal;
-    v.extra = w[0] * source[0]->extra + w[1] * source[1]->extra + w[2] * source[2]->extra;
-    return v;
 }
 
 // The mesh record as CMesh::Serialize writes it, from the CPU data.
@@ -135,29 +96,6 @@ bool MakeSegmentMesh(CMesh& mesh, std::vector<uint8_t>& record, const std::strin
            WriteSegmentRecord(record, *m, t ? t->fileName : std::string(), vertices, indices);
 }
 
-// Moves a coordinate within 0.5 of either side of [lo, hi] 1.5 outward.
-bool PushOutward(float& v, float lo, float hi) {
-    if (v < lo + 0.5f) {
-        v -= 1.5f;
-        return true;
-    }
-    if (v > hi - 0.5f) {
-        v += 1.5f;
-        return true;
-    }
-    return false;
-}
-
-// A skirt corner: outside the cell's inner rectangle it moves 1.5 outward
-// and 1.0 down.
-Vector3 Skirted(const TerrainRect& rect, Vector3 p) {
-    bool outsideX = PushOutward(p.x, rect.minX, rect.maxX);
-    bool outsideY = PushOutward(p.y, rect.minY, rect.maxY);
-    if (outsideX || outsideY)
-        p.z -= 1.0f;
-    return p;
-}
-
 }  // namespace
 
 void CTerrain::ComputeBounds(const std::vector<TerrainVertex>& vertices) {
@@ -200,165 +138,54 @@ void CTerrain::GridSizeFor(float extentX, float extentY, int& columns, int& rows
         rows = 1;
 }
 
-std::vector<int> CTerrain::ReductionGroups(const std::vector<TerrainVertex>& vertices,
-                                           bool bordersMove) const {
-    int columns, rows;
-    GridSize(columns, rows);
-    float w = extentX / (float)columns, h = extentY / (float)rows;
-    float tolerance = 1e-4f * std::max(w, h);
-    // The border through v (0 .. count, the bounds included) and the span it
-    // lies in; -1 for none.
-    auto border = [&](float v, float origin, float size, int count, int& span) {
-        float f = size > 0.0f ? (v - origin) / size : 0.0f;
-        int nearest = std::isfinite(f) ? (int)std::lround(std::min(std::max(f, 0.0f), (float)count)) : 0;
-        span = std::isfinite(f) ? (int)std::min(std::max(std::floor(f), 0.0f), (float)(count - 1)) : 0;
-        return std::fabs(v - (origin + (float)nearest * size)) <= tolerance ? nearest : -1;
-    };
-    int cells = columns * rows;
-    std::vector<int> groups(vertices.size());
-    for (size_t i = 0; i < vertices.size(); i++) {
-        int c, r;
-        int x = border(vertices[i].position.x, minX, w, columns, c);
-        int y = border(vertices[i].position.y, minY, h, rows, r);
-        if (x < 0 && y < 0)
-            groups[i] = r * columns + c;
-        else if (x >= 0 && y >= 0)
-            groups[i] = -1;
-        else if (!bordersMove)
-            groups[i] = -1;
-        else if (x >= 0)   // on an upright border, between two rows' crossings
-            groups[i] = cells + x * rows + r;
-        else
-            groups[i] = cells + (columns + 1) * rows + y * columns + c;
-    }
-    return groups;
-}
-
 void CTerrain::BuildSegments(const std::vector<TerrainVertex>& vertices,
                              const std::vector<uint16_t>& indices, const CTexture& colourTexture,
-                             const std::string& baseName, bool skirt,
-                             std::vector<CMesh>& outCells,
+                             const std::string& baseName, std::vector<CMesh>& outCells,
                              std::vector<std::vector<uint8_t>>& outRecords,
-                             std::vector<TerrainRect>& outRects,
-                             const std::vector<const std::vector<CMesh>*>& finerCells) const {
+                             std::vector<TerrainRect>& outRects) const {
     outCells.clear();
     outRecords.clear();
     outRects.clear();
-    int columns, rows;
-    GridSize(columns, rows);
-    float w = extentX / (float)columns, h = extentY / (float)rows;
-    // Each cell's welded ground; the walls are hung once every cell has its skirt.
-    std::vector<std::vector<TerrainVertex>> cellVertices;
-    std::vector<CellGround> cellGround;
-    std::vector<Triangle> pieces;
-    std::vector<TerrainVertex> collected;
-    for (int r = 0; r < rows; r++) {
-        for (int c = 0; c < columns; c++) {
-            TerrainRect rect;
-            rect.minX = (float)c * w + minX;
-            rect.maxX = rect.minX + w;
-            rect.minY = (float)r * h + minY;
-            rect.maxY = rect.minY + h;
-            // Border cells reach past the bounds so edge triangles are kept.
-            if (c == 0)
-                rect.minX -= 1.0f;
-            if (r == 0)
-                rect.minY -= 1.0f;
-            if (c == columns - 1)
-                rect.maxX += 1.0f;
-            if (r == rows - 1)
-                rect.maxY += 1.0f;
-            AxisAlignedBox box;
-            box.minimum = Vector3{rect.minX, rect.minY, -1000.0f};
-            box.maximum = Vector3{rect.maxX, rect.maxY, 1000.0f};
-            collected.clear();
-            for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-                const TerrainVertex* source[3];
-                Triangle tri;
-                bool valid = true;
-                for (int k = 0; k < 3; k++) {
-                    if (indices[t + k] >= vertices.size()) {
-                        valid = false;
-                        break;
-                    }
-                    source[k] = &vertices[indices[t + k]];
-                    tri.corner[k] = source[k]->position;
-                }
-                if (!valid)
-                    continue;
-                TriangleComputeNormal(tri);
-                pieces.clear();
-                if (!TriangleIntersectAxisAlignedBox(&pieces, box, tri))
-                    continue;
-                // A triangle wholly inside is pushed like the pieces: a corner
-                // it shares with a clipped neighbour must move with it.
-                if (pieces.empty()) {
-                    for (int k = 0; k < 3; k++) {
-                        collected.push_back(*source[k]);
-                        if (skirt)
-                            collected.back().position = Skirted(rect, source[k]->position);
-                    }
-                    continue;
-                }
-                for (const Triangle& piece : pieces) {
-                    for (int k = 0; k < 3; k++) {
-                        Vector3 p = skirt ? Skirted(rect, piece.corner[k]) : piece.corner[k];
-                        // Weights from the clipped corner, which lies in the triangle.
-                        collected.push_back(Interpolate(source, piece.corner[k], p));
-                    }
-                }
-            }
-            outRects.push_back(rect);
-            cellVertices.emplace_back();
-            cellGround.emplace_back();
-            if (collected.empty())
+    CellGrid grid = CellGrid::Over(minX, maxX, minY, maxY);
+    // Each triangle's three vertices go to the cell holding its centroid.
+    std::vector<std::vector<TerrainVertex>> collected((size_t)grid.columns * grid.rows);
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() ||
+            indices[t + 2] >= vertices.size())
+            continue;
+        const TerrainVertex* corner[3] = {&vertices[indices[t]], &vertices[indices[t + 1]],
+                                          &vertices[indices[t + 2]]};
+        std::vector<TerrainVertex>& cell = collected[(size_t)grid.CellOf(
+            corner[0]->position, corner[1]->position, corner[2]->position)];
+        for (const TerrainVertex* v : corner)
+            cell.push_back(*v);
+    }
+    for (int r = 0; r < grid.rows; r++) {
+        for (int c = 0; c < grid.columns; c++) {
+            size_t k = (size_t)r * grid.columns + c;
+            outRects.push_back(grid.Rect(c, r));
+            outCells.emplace_back();
+            outRecords.emplace_back();
+            const std::vector<TerrainVertex>& cell = collected[k];
+            if (cell.empty())
                 continue;
-            if (collected.size() > 65535) {
+            if (cell.size() > 65535) {
                 ReportError("Error", "CTerrain::BuildSegments()-too many vertices in a cell");
                 continue;
             }
-            std::vector<uint16_t> sequence(collected.size());
+            std::vector<uint16_t> sequence(cell.size());
             for (size_t i = 0; i < sequence.size(); i++)
                 sequence[i] = (uint16_t)i;
-            WeldVertices((int)collected.size(), collected.data(), (int)sequence.size(),
-                         sequence.data(), cellVertices.back(), cellGround.back().indices);
-            for (const TerrainVertex& v : cellVertices.back())
-                cellGround.back().positions.push_back(v.position);
+            std::vector<TerrainVertex> welded;
+            std::vector<uint16_t> weldedIndices;
+            WeldVertices((int)cell.size(), cell.data(), (int)sequence.size(), sequence.data(),
+                         welded, weldedIndices);
+            std::string name = baseName + " - segment " + std::to_string(k) + ", for " +
+                               std::to_string(grid.columns) + "x" + std::to_string(grid.rows);
+            if (!MakeSegmentMesh(outCells.back(), outRecords.back(), name, colourTexture, welded,
+                                 weldedIndices))
+                outCells.back() = CMesh();
         }
-    }
-
-    WallGround ground;
-    ground.rects = &outRects;
-    ground.outline = TerrainRect{minX, maxX, minY, maxY};
-    float floor = WallFloor(levelVertices[0].empty() ? vertices : levelVertices[0]);
-    std::vector<std::vector<CellGround>> finerGround(finerCells.size());
-    for (size_t level = 0; level < finerCells.size(); level++) {
-        for (const CMesh& mesh : *finerCells[level]) {
-            const MeshRecord* m = mesh.GetRecord();
-            finerGround[level].push_back(m ? CellGround{m->collisionPositions, m->collisionIndices}
-                                           : CellGround());
-        }
-        ground.levels.push_back(&finerGround[level]);
-    }
-    ground.levels.push_back(&cellGround);
-    for (size_t k = 0; k < cellVertices.size(); k++) {
-        outCells.emplace_back();
-        outRecords.emplace_back();
-        std::vector<TerrainVertex>& welded = cellVertices[k];
-        if (welded.empty())
-            continue;
-        std::vector<uint16_t> weldedIndices = cellGround[k].indices;
-        if (skirt)
-            HangWalls(welded, weldedIndices, k, ground, floor);
-        if (welded.size() > 65535) {
-            ReportError("Error", "CTerrain::BuildSegments()-too many vertices in a cell");
-            continue;
-        }
-        std::string name = baseName + " - segment " + std::to_string(k) + ", for " +
-                           std::to_string(columns) + "x" + std::to_string(rows);
-        if (!MakeSegmentMesh(outCells.back(), outRecords.back(), name, colourTexture, welded,
-                             weldedIndices))
-            outCells.back() = CMesh();
     }
 }
 
@@ -425,29 +252,41 @@ void CTerrain::BuildFromVertices(const std::vector<TerrainVertex>& vertices,
 
 void CTerrain::BuildLevels(const std::vector<uint16_t>& levelZeroIndices,
                            const CTexture& colourTexture, const std::string& baseName) {
-    std::vector<uint16_t> levelIndices[3];
-    levelIndices[0] = levelZeroIndices;
     recordsFitCache = MeshCacheKeepsTexture(colourTexture, MeshCacheColourKind);
     ComputeBounds(levelVertices[0]);
+    CellGrid grid = CellGrid::Over(minX, maxX, minY, maxY);
+    // Level 0 cut along the cell lines; each coarser level merges only
+    // vertices off the lines, so every level has the same cell borders.
+    std::vector<TerrainVertex> meshVertices[3];
+    std::vector<uint16_t> meshIndices[3];
+    meshVertices[0] = levelVertices[0];
+    meshIndices[0] = levelZeroIndices;
+    bool cut = CutAlongCellLines(grid, meshVertices[0], meshIndices[0]);
+    if (!cut)
+        ReportError("Error", "CTerrain::Load()-" + baseName + " needs more than 65535 vertices cut "
+                             "into cells: every level draws its full mesh");
     for (int level = 1; level < 3; level++) {
-        std::vector<int> groups = ReductionGroups(levelVertices[level - 1], level > 1);
-        ReduceMesh(levelVertices[level - 1], levelIndices[level - 1], levelVertices[level],
-                   levelIndices[level], &groups);
+        if (cut) {
+            std::vector<int> groups = ReductionGroups(grid, meshVertices[level - 1]);
+            ReduceMesh(meshVertices[level - 1], meshIndices[level - 1], meshVertices[level],
+                       meshIndices[level], &groups);
+        } else {
+            meshVertices[level] = meshVertices[0];
+            meshIndices[level] = meshIndices[0];
+        }
+        levelVertices[level] = meshVertices[level];
     }
-    FillGrid(levelVertices[0], levelIndices[0]);
+    FillGrid(levelVertices[0], levelZeroIndices);
 
     // All three levels are cut cell by cell, so they stay aligned: a cell
     // is kept when level 0 has something there; a coarser level that left
     // it empty shows the next finer level's mesh.
     std::vector<CMesh> cells[3];
     std::vector<std::vector<uint8_t>> records[3];
-    std::vector<TerrainRect> cellRects[3];
-    std::vector<const std::vector<CMesh>*> finer;
-    for (int level = 0; level < 3; level++) {
-        BuildSegments(levelVertices[level], levelIndices[level], colourTexture, baseName,
-                      level > 0, cells[level], records[level], cellRects[level], finer);
-        finer.push_back(&cells[level]);
-    }
+    std::vector<TerrainRect> cellRects;
+    for (int level = 0; level < 3; level++)
+        BuildSegments(meshVertices[level], meshIndices[level], colourTexture, baseName,
+                      cells[level], records[level], cellRects);
     for (size_t k = 0; k < cells[0].size(); k++) {
         if (cells[0][k].GetChunkCount() == 0)
             continue;
@@ -458,6 +297,6 @@ void CTerrain::BuildLevels(const std::vector<uint16_t>& levelZeroIndices,
             levelMeshes[level].push_back(cells[from][k]);
             levelRecords[level].push_back(records[from][k]);
         }
-        rects.push_back(cellRects[0][k]);
+        rects.push_back(cellRects[k]);
     }
 }

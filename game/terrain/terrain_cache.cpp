@@ -2,7 +2,7 @@
 // levels, the rectangles, the level vertex arrays and the attribute grid.
 // Written whole into memory first and renamed into place; read with every
 // field checked, and refused (the terrain rebuilt) unless the file is
-// exactly what its counts say.
+// exactly what its counts say and its cells meet as a build makes them.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,17 +12,20 @@
 #include "core/files.h"
 #include "core/strings.h"
 #include "game/terrain/terrain.h"
+#include "game/terrain/terrain_cells.h"
+#include "game/terrain/terrain_tolerances.h"
 #include "render/mesh_cache.h"
 
 namespace {
 
 const size_t GridBytes = (size_t)TerrainGridSize * TerrainGridSize * 4;
 
-bool WriteBytesReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
+// Null when written, else what failed.
+const char* WriteBytesReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::string temp = path + ".tmp";
     FILE* f = OpenFile(temp, "wb");
     if (!f)
-        return false;
+        return "cannot open ";
     bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = fclose(f) == 0 && ok;
     if (ok) {
@@ -30,9 +33,10 @@ bool WriteBytesReplacing(const std::string& path, const std::vector<uint8_t>& by
         std::remove(NativePath(path).c_str());
         ok = std::rename(NativePath(temp).c_str(), NativePath(path).c_str()) == 0;
     }
-    if (!ok)
-        std::remove(NativePath(temp).c_str());
-    return ok;
+    if (ok)
+        return nullptr;
+    std::remove(NativePath(temp).c_str());
+    return "cannot write ";
 }
 
 bool Finite(float v) {
@@ -79,7 +83,7 @@ bool LevelZeroBearsBounds(const std::vector<CMesh>& segments,
         }
     }
     for (int k = 0; k < 2; k++) {
-        tolerance[k] = 0.001f * std::max(1.0f, bounds[2 * k + 1] - bounds[2 * k]);
+        tolerance[k] = CacheBoundsFraction * std::max(1.0f, bounds[2 * k + 1] - bounds[2 * k]);
         if (!(std::fabs(bounds[2 * k] - low[k]) <= tolerance[k] &&
               std::fabs(bounds[2 * k + 1] - high[k]) <= tolerance[k]))
             return false;
@@ -97,14 +101,39 @@ bool LevelZeroBearsBounds(const std::vector<CMesh>& segments,
     return true;
 }
 
+// Every coarse cell must run along the grid's inner lines exactly as its
+// level-0 cell does, so that cells of any levels side by side meet edge for
+// edge. Caches of earlier builds pushed the coarse rims out and down, and
+// hung walls from them: such a cache is refused and the terrain rebuilt.
+bool CoarseCellsKeepTheBorders(const CellGrid& grid, const std::vector<CMesh> meshes[3]) {
+    for (size_t k = 0; k < meshes[0].size(); k++) {
+        std::vector<BorderEdge> borders[3];
+        for (int level = 0; level < 3; level++) {
+            const MeshRecord* m = meshes[level][k].GetRecord();
+            if (!m)
+                return false;
+            borders[level] = InnerBorderEdges(grid, m->collisionPositions, m->collisionIndices);
+            if (borders[level] != borders[0])
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CTerrain::WriteSegmentCache(const std::string& path) const {
     std::vector<uint8_t> out;
-    if (!SerializeSegmentCache(out))
+    if (!SerializeSegmentCache(out)) {
+        ReportError("Error", "CTerrain::WriteSegmentCache()-terrain does not fit the cache: " + path);
         return false;
+    }
     CreateDirectoryPath(path);
-    return WriteBytesReplacing(path, out);
+    if (const char* failed = WriteBytesReplacing(path, out)) {
+        ReportError("Error", std::string("CTerrain::WriteSegmentCache()-") + failed + path);
+        return false;
+    }
+    return true;
 }
 
 bool CTerrain::SerializeSegmentCache(std::vector<uint8_t>& out) const {
@@ -241,8 +270,8 @@ bool CTerrain::DeserializeSegmentCache(const uint8_t* bytes, size_t size, std::s
         return refuse("its size does not match its counts");
     if (!LevelZeroBearsBounds(meshes[0], vertices[0], bounds))
         return refuse("its ground does not fill its bounds");
-    if (const char* wallFault = CoarseWallFault(meshes, records, readRects, vertices[0]))
-        return refuse(wallFault);
+    if (!CoarseCellsKeepTheBorders(CellGrid::Over(bounds[0], bounds[1], bounds[2], bounds[3]), meshes))
+        return refuse("its coarse cells do not keep the cell borders");
     std::vector<float> readGrid(GridBytes / 4);
     if (!in.Take(readGrid.data(), GridBytes))
         return refuse("cut short");

@@ -6,6 +6,7 @@
 
 #include "core/random.h"
 #include "game/terrain/terrain.h"
+#include "game/terrain/terrain_tolerances.h"
 #include "render/backend.h"
 #include "render/camera.h"
 
@@ -22,7 +23,7 @@ public:
         : minX(minX), minY(minY), lists(Count * Count) {
         width = extentX > 0.0f ? extentX / Count : 1.0f;
         height = extentY > 0.0f ? extentY / Count : 1.0f;
-        float margin = 0.0001f * std::max(1.0f, std::max(extentX, extentY));
+        float margin = GridBucketFraction * std::max(1.0f, std::max(extentX, extentY));
         for (size_t t = 0; t + 2 < indices.size(); t += 3) {
             float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
             bool valid = true;

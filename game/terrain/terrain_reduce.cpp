@@ -14,6 +14,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "game/terrain/terrain_tolerances.h"
+
 namespace {
 
 // List order: survivors keep their order and merged vertices are appended,
@@ -37,7 +39,7 @@ const int NoPartner = -1;
 // float rounding of the distances can never hide a pair.
 bool BeyondReach(double gap, double cell, float distance) {
     double lower = gap > 0 ? gap * cell : 0.0;
-    return lower * lower > (double)distance * 1.0001 + 1e-12;
+    return lower * lower > (double)distance * CollapseReachFactor + CollapseReachLeast;
 }
 
 class Collapser {
@@ -343,8 +345,9 @@ void RemoveDegenerateTriangles(const std::vector<TerrainVertex>& vertices,
             return i == j;
         const Vector3& p = vertices[i].position;
         const Vector3& q = vertices[j].position;
-        return std::fabs(p.x - q.x) <= 0.00001f && std::fabs(p.y - q.y) <= 0.00001f &&
-               std::fabs(p.z - q.z) <= 0.00001f;
+        return std::fabs(p.x - q.x) <= DegenerateCornerDistance &&
+               std::fabs(p.y - q.y) <= DegenerateCornerDistance &&
+               std::fabs(p.z - q.z) <= DegenerateCornerDistance;
     };
     std::vector<uint16_t> kept;
     kept.reserve(indices.size());

@@ -31,7 +31,8 @@ TerrainVertex CollapseMerged(const TerrainVertex& a, const TerrainVertex& b);
 // counts the vertices that may move.
 bool CollapseStep(std::vector<TerrainVertex>& vertices, std::vector<uint16_t>& indices,
                   float ratio, const std::vector<int>* groups = nullptr);
-// Drops triangles with two corners within 0.00001 in every coordinate.
+// Drops triangles with two corners within DegenerateCornerDistance in every
+// coordinate.
 void RemoveDegenerateTriangles(const std::vector<TerrainVertex>& vertices,
                                std::vector<uint16_t>& indices);
 // Drops every later copy of a triangle in any rotation (same winding).

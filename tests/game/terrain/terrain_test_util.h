@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "game/terrain/terrain.h"
 #include "render/backend.h"
@@ -54,6 +55,23 @@ protected:
         NullResetCounters();   // draws counted from zero whatever ran before
     }
     void TearDown() override { ShutdownRenderer(); }
+};
+
+// The shipped valley, loaded for each test (its cache written in the test
+// process's own folder).
+class ShippedTerrain : public TerrainTest {
+protected:
+    void SetUp() override {
+        TerrainTest::SetUp();
+        terrain.reset(new CTerrain);
+        ASSERT_TRUE(terrain->Load("data\\models\\land\\valley.mbm"));
+        ASSERT_FALSE(terrain->GetSegments().empty()) << "the generated terrain is missing";
+    }
+    void TearDown() override {
+        terrain.reset();
+        TerrainTest::TearDown();
+    }
+    std::unique_ptr<CTerrain> terrain;
 };
 
 #endif
