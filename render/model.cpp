@@ -124,6 +124,7 @@ bool LoadModel(CModel& model, const std::string& path, bool readable, bool weld)
             return false;
         model.CreateFromRoot(new CNode(*master->root), master->name, master->readable, true,
                              master->cacheId);
+        model.GetRecord()->refusedParts = master->refusedParts;
         return true;
     }
     if (!EqualIgnoringCase(GetFileExtension(path), "mbm")) {
@@ -137,8 +138,10 @@ bool LoadModel(CModel& model, const std::string& path, bool readable, bool weld)
     }
     CModel master;
     master.CreateFromRoot(loaded.root, path, readable, false, loaded.cacheId);
+    master.GetRecord()->refusedParts = loaded.refusedParts;
     ModelCache().push_back(master);
     model.CreateFromRoot(new CNode(*loaded.root), path, readable, true, loaded.cacheId);
+    model.GetRecord()->refusedParts = loaded.refusedParts;
     return true;
 }
 

@@ -22,6 +22,7 @@ struct ModelRecord : ResourceRecord {
     bool instance = false;   // false for a cached master
     std::string name;        // the ".mbm" path as given
     float cacheId = 0.0f;
+    bool refusedParts = false;   // its text had parts left out (reported as read)
     CNode* root = nullptr;   // owned
 };
 

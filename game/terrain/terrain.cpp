@@ -87,8 +87,9 @@ bool CTerrain::Load(const std::string& name) {
             if (SegmentTexturesFitCache()) {
                 WriteSegmentCache(path);
             } else {
-                ReportError("Error", "CTerrain::Load()-" + name + " is not cached (its texture "
-                                     "would come back as another kind), terrain rebuilt at each load");
+                ReportError("Error", "CTerrain::Load()-" + name + " is not cached (its texture would "
+                                     "come back as another kind, or its mesh has parts left out), "
+                                     "terrain rebuilt at each load");
                 std::remove(NativePath(path).c_str());
             }
         }

@@ -193,7 +193,13 @@ bool CTerrain::Build(const std::string& name, const std::string& baseName) {
     CModel model;
     if (!LoadModel(model, name, true, false))
         return true;
-    return BuildFromModel(model.GetRoot(), name, baseName);
+    if (!BuildFromModel(model.GetRoot(), name, baseName))
+        return false;
+    // The mesh's own load reported what it left out; the cache would keep
+    // the land without it and later starts would say nothing.
+    if (model.GetRecord()->refusedParts)
+        recordsFitCache = false;
+    return true;
 }
 
 bool CTerrain::BuildFromModel(CNode* root, const std::string& name, const std::string& baseName) {

@@ -12,6 +12,7 @@
 
 #include "core/error.h"
 #include "core/files.h"
+#include "render/model.h"
 #include "cache_parts.h"
 #include "terrain_test_util.h"
 #include "tests/render/test_mesh_util.h"
@@ -298,4 +299,28 @@ TEST_F(TerrainTextureKinds, OnlyLandWithAPlainImageIsCached) {
         EXPECT_EQ(terrain.SerializeSegmentCache(bytes), kind == 1) << kind;
         EXPECT_EQ(terrain.SegmentTexturesFitCache(), kind == 1) << kind;
     }
+}
+
+// Land whose text had a part refused is not cached either: the cache would
+// keep it without the part, and later starts would draw it so in silence.
+TEST_F(TerrainTextureKinds, LandWithARefusedPartIsReportedAtEveryLoad) {
+    const std::string path = Write("refusedland.mbm",
+        "RandomID { 1.5 }\n"
+        "Mesh { Name { land } Chunk { TextureC { 0 ..\\outside.png }\n"
+        "  Vertices { PNT2 4  0 0 0 0 0 1 0 0  80 0 0 0 0 1 1 0  80 80 5 0 0 1 1 1  0 80 0 0 0 1 0 1 }\n"
+        "  Indices { 6 0 1 2 2 3 0 } } }\n"
+        "Bone { Name { Root } Child { Land } }\n"
+        "Bone { Name { Land } Mesh { land } }\n");
+    CreateDirectoryPath("gen\\data\\collision\\");   // as start-up makes it
+    for (int start = 0; start < 2; start++) {
+        ClearModelCache();
+        const int reports = ErrorReportCount();
+        CTerrain terrain;
+        ASSERT_TRUE(terrain.Load(path));
+        EXPECT_FALSE(terrain.GetSegments().empty());
+        EXPECT_EQ(ErrorReportCount(), reports + 2) << start;   // the part, then the terrain
+        EXPECT_NE(LastErrorReport().find("refusedland.mbm is not cached"), std::string::npos) << LastErrorReport();
+        EXPECT_FALSE(Exists(CTerrain::SegmentCachePath(path))) << start;
+    }
+    ClearModelCache();
 }
