@@ -151,7 +151,6 @@ void AddVertex(float x, float y, float z, float w) { glVertex4f(x, y, z, w); }
 void EndPrimitive() {
     glColor4f(1, 1, 1, 1);
     glEnd();
-    glFlush();
 }
 
 // ---- draws over the bound buffers ----
