@@ -14,25 +14,8 @@ mkdir -p "$work/game"
 ln -sfn "$(dirname "$program")/data" "$work/game/data"
 g++ -O2 -o "$work/first_frame" "$top/tools/start_time/first_frame.cpp" -lX11
 
-export WINEPREFIX="$top/build/wine-start" WINEDEBUG=-all
-echo 'pcm.!default { type null }' > "$work/alsa.conf"
-export ALSA_CONFIG_PATH="$work/alsa.conf"
-[ -d "$WINEPREFIX/drive_c" ] || { DISPLAY= wineboot -i >/dev/null 2>&1; wineserver -w; }
-
-exec 3> "$work/display.txt"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true' EXIT
-for i in $(seq 50); do
-  display=$(head -n1 "$work/display.txt" 2>/dev/null || true)
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$display"
-# Wine's own services are started once, outside the measured runs.
-wineserver -p 60
-( cd "$work/game" && timeout 60 wine cmd /c exit ) >/dev/null 2>&1 || true
+source "$top/tools/private_wine.sh"
+private_wine "$top/build/wine-start" "$work"
 
 # The program is closed through its window when the test tool is built, and
 # its own process (the timeout wrapping it) is stopped in any case.
