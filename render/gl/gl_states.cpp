@@ -136,9 +136,10 @@ void SetCullMode(CullMode mode) {
 
 CullMode GetCullMode() {
     if (cullState < 0) {
-        cullState = int8_t(!glIsEnabled(GL_CULL_FACE)                ? CULL_NONE
-                           : GetInteger(GL_FRONT_FACE) == GL_CW ? CULL_CLOCKWISE
-                                                                 : CULL_COUNTER_CLOCKWISE);
+        CullMode mode = CULL_NONE;
+        if (glIsEnabled(GL_CULL_FACE))
+            mode = GetInteger(GL_FRONT_FACE) == GL_CW ? CULL_CLOCKWISE : CULL_COUNTER_CLOCKWISE;
+        cullState = int8_t(mode);
     }
     return CullMode(cullState);
 }

@@ -201,8 +201,9 @@ static void TestKeptState(CVertexBuffer& vb, CIndexBuffer& ib) {
     ok = true;
     for (CullMode mode : {CULL_NONE, CULL_COUNTER_CLOCKWISE, CULL_NONE, CULL_CLOCKWISE}) {
         SetCullMode(mode);
-        bool culled = glIsEnabled(GL_CULL_FACE) != GL_FALSE;
-        CullMode driver = !culled ? CULL_NONE : Integer(GL_FRONT_FACE) == GL_CW ? CULL_CLOCKWISE : CULL_COUNTER_CLOCKWISE;
+        CullMode driver = CULL_NONE;
+        if (glIsEnabled(GL_CULL_FACE))
+            driver = Integer(GL_FRONT_FACE) == GL_CW ? CULL_CLOCKWISE : CULL_COUNTER_CLOCKWISE;
         ok &= GetCullMode() == mode && driver == mode;
     }
     Check("kept_cull_mode", ok);
@@ -322,7 +323,8 @@ int main() {
     Check("shutdown", !HasRenderContext() && shutdownCalls == 1);
     ShutdownGdiplus();
     DestroyWindow(window);
-    for (const char* file : {"sprite.png", "junk.png", "odd.png", "broken.glsl_v", "tint.glsl_v", "tint.glsl_f", "tint2.glsl_f"})
+    for (const char* file :
+         {"sprite.png", "junk.png", "odd.png", "broken.glsl_v", "tint.glsl_v", "tint.glsl_f", "tint2.glsl_f"})
         DeleteFileA((folder + file).c_str());
     RemoveDirectoryA("gen\\gl_backend_test");
     return FinishChecks();
