@@ -168,7 +168,8 @@ void SetBlendFunc(BlendFactor source, BlendFactor destination);
 
 // ---- immediate mode ------------------------------------------------------------
 // BeginPrimitive, then per vertex the current attributes and AddVertex, then
-// EndPrimitive (colour back to opaque white, end, flush).
+// EndPrimitive (colour back to opaque white, end). The frame's FlushFrame
+// hands the primitives to the driver, never each primitive's end.
 
 void BeginPrimitive(PrimitiveType type);
 // A packed colour as this back-end's vertices hold it: the same in OpenGL,

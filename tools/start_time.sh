@@ -14,17 +14,8 @@ mkdir -p "$work/game"
 ln -sfn "$(dirname "$program")/data" "$work/game/data"
 g++ -O2 -o "$work/first_frame" "$top/tools/start_time/first_frame.cpp" -lX11
 
-export WINEPREFIX="$top/build/wine-start" WINEDEBUG=-all
-echo 'pcm.!default { type null }' > "$work/alsa.conf"
-export ALSA_CONFIG_PATH="$work/alsa.conf"
-[ -d "$WINEPREFIX/drive_c" ] || { DISPLAY= wineboot -i >/dev/null 2>&1; wineserver -w; }
-
-source "$top/tests/wine/xvfb.sh"
-trap 'wineserver -k 2>/dev/null || true; vx_xvfb_stop' EXIT
-vx_xvfb_start "$work" || { echo "start_time: no X display of its own started (see $work/xvfb.log)" >&2; exit 1; }
-# Wine's own services are started once, outside the measured runs.
-wineserver -p 60
-( cd "$work/game" && timeout 60 wine cmd /c exit ) >/dev/null 2>&1 || true
+source "$top/tools/private_wine.sh"
+private_wine "$top/build/wine-start" "$work"
 
 # The program is closed through its window when the test tool is built, and
 # its own process (the timeout wrapping it) is stopped in any case.

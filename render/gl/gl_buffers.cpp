@@ -146,9 +146,9 @@ void UnmapIndexBuffer(IndexBufferRecord* r) { Unmap(GL_ELEMENT_ARRAY_BUFFER_ARB,
 
 void SelectVertexBuffer(const VertexBufferRecord* r) {
     glBindBufferARB_(GL_ARRAY_BUFFER_ARB, r->object->name);
-    DisableClientArrays();
     size_t offset = 0;
     int unit = 0;
+    unsigned wanted = 0;
     for (const VertexElement& e : r->layout) {
         int size = VertexElementSize(e.type);
         GLenum type = e.type == VET_COLOUR ? GL_UNSIGNED_BYTE : GL_FLOAT;
@@ -156,26 +156,31 @@ void SelectVertexBuffer(const VertexBufferRecord* r) {
         switch (e.usage) {
         case VU_POSITION:
             glVertexPointer(size / 4, type, r->vertexSize, at);
-            glEnableClientState(GL_VERTEX_ARRAY);
+            wanted |= 1u << CLIENT_VERTEX;
             break;
         case VU_NORMAL:
             glNormalPointer(type, r->vertexSize, at);
-            glEnableClientState(GL_NORMAL_ARRAY);
+            wanted |= 1u << CLIENT_NORMAL;
             break;
         case VU_COLOUR:
             glColorPointer(e.type == VET_COLOUR ? 4 : size / 4, type, r->vertexSize, at);
-            glEnableClientState(GL_COLOR_ARRAY);
+            wanted |= 1u << CLIENT_COLOUR;
             break;
         case VU_TEXCOORD:
-            glClientActiveTextureARB_(GL_TEXTURE0_ARB + unit++);
+            // The back-end switches units 0..3; a layout naming more (a
+            // crafted cache) draws with the first four.
+            if (unit >= 4)
+                break;
+            SetClientTextureUnit(unit);
             glTexCoordPointer(size / 4, type, r->vertexSize, at);
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            wanted |= 1u << (CLIENT_TEXCOORD0 + unit++);
             break;
         default:
             break;
         }
         offset += size_t(size);
     }
+    UseClientArrays(wanted);
 }
 
 void SelectIndexBuffer(const IndexBufferRecord* r) {

@@ -65,6 +65,9 @@ static bool MakeDevice(const RenderSetup& setup) {
         ReportError("Error", "InitRenderer()-could not make the OpenGL context");
         return false;
     }
+    ForgetClientArrays();
+    ForgetRenderStates();
+    ResetImmediateMode();
     CheckGLError(true, "OpenGL Init Errors (will ignore and try anyways:");
     if (!LoadGLExtensions()) {
         ReportError("Error", "InitRenderer()-buffer objects, multitexture or cube maps missing");
@@ -72,7 +75,7 @@ static bool MakeDevice(const RenderSetup& setup) {
     }
     if (wglSwapIntervalEXT_)
         wglSwapIntervalEXT_(setup.fullScreen ? 1 : 0);
-    glEnable(GL_BLEND);
+    SetRenderSwitch(RS_BLEND, true);
     SetDefaultRenderState();
     return true;
 }

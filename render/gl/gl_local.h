@@ -70,7 +70,22 @@ bool CheckGLError(bool log, const std::string& title = "OpenGL error:\n");
 void GLErrorText(uint32_t code, std::string& out);
 void ClearGLErrors();
 
-// Client arrays of texture units 3..0, then colour, normal and vertex arrays off.
+// ---- client arrays (gl_arrays.cpp) ----
+// Bit numbers of UseClientArrays: texture coordinates of units 0..3 follow
+// CLIENT_TEXCOORD0.
+enum ClientArray { CLIENT_VERTEX, CLIENT_NORMAL, CLIENT_COLOUR, CLIENT_TEXCOORD0, CLIENT_ARRAY_COUNT = 7 };
+// The wanted arrays on, every other one off; only those that change are switched.
+void UseClientArrays(unsigned wanted);
 void DisableClientArrays();
+// The client's active texture unit, which a texture coordinate pointer sets.
+void SetClientTextureUnit(int unit);
+
+// ---- what a new context starts with ----
+// Each back-end file that keeps a record of the context's state forgets it
+// (or, for immediate mode, puts OpenGL's initial values back) when the
+// context is made.
+void ForgetClientArrays();
+void ForgetRenderStates();
+void ResetImmediateMode();
 
 #endif

@@ -1,5 +1,6 @@
 // GLSL programs through the ARB shader objects, each stage compiled behind
 // the common prefix "data\shaders\glsl_base.glsl".
+#include <map>
 #include <set>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct ShaderProgramRecord {
     GLhandleARB fragmentStage = 0;
     uint32_t unused = 0;
     std::set<std::string> reported;
+    // Uniform locations by name, asked of the driver once per linked program
+    // (every draw sets the standard matrices by name); emptied with the rest
+    // of the record when the program is released or loaded again.
+    std::map<std::string, int> locations;
 };
 
 static std::string InfoLog(GLhandleARB object) {
@@ -129,7 +134,11 @@ void CShaderProgram::Bind() {
 int CShaderProgram::GetUniformLocation(const std::string& name) {
     if (!glShadersAvailable || !record->program)
         return -1;
+    auto known = record->locations.find(name);
+    if (known != record->locations.end())
+        return known->second;
     int location = glGetUniformLocationARB_(record->program, name.c_str());
+    record->locations.emplace(name, location);
     if (location == -1)
         ReportUnknownUniform(record->reported, name);
     return location;

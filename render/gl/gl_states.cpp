@@ -1,6 +1,4 @@
-// Render states over the neutral enums, immediate mode and the draws over
-// the bound buffers.
-#include "core/error.h"
+// Render states over the neutral enums and the draws over the bound buffers.
 #include "render/backend.h"
 #include "render/gl/gl_local.h"
 
@@ -38,7 +36,24 @@ static GLint GetInteger(GLenum what) {
     return v;
 }
 
+// The switches and the cull mode as this file last set them (-1: not yet,
+// read from the driver once), so the getters that the 2D helpers, the grass
+// and the particles call around their draws ask nothing of the driver.
+// Nothing else changes those states; a new context forgets them.
+static int8_t switchStates[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+static int8_t cullState = -1;
+
+void ForgetRenderStates() {
+    for (int8_t& state : switchStates)
+        state = -1;
+    cullState = -1;
+}
+
+static bool IsSwitch(RenderSwitch which) { return int(which) >= 0 && int(which) < 8; }
+
 void SetRenderSwitch(RenderSwitch which, bool on) {
+    if (IsSwitch(which))
+        switchStates[int(which)] = on ? 1 : 0;
     switch (which) {
     case RS_DEPTH_WRITE: glDepthMask(on ? GL_TRUE : GL_FALSE); break;
     case RS_WIREFRAME: glPolygonMode(GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL); break;
@@ -58,7 +73,7 @@ void SetRenderSwitch(RenderSwitch which, bool on) {
     }
 }
 
-bool GetRenderSwitch(RenderSwitch which) {
+static bool ReadRenderSwitch(RenderSwitch which) {
     switch (which) {
     case RS_DEPTH_WRITE: {
         GLboolean b = GL_FALSE;
@@ -78,6 +93,14 @@ bool GetRenderSwitch(RenderSwitch which) {
     default:
         return int(which) >= 0 && int(which) < 6 && glIsEnabled(switchCaps[int(which)]) != GL_FALSE;
     }
+}
+
+bool GetRenderSwitch(RenderSwitch which) {
+    if (!IsSwitch(which))
+        return false;
+    if (switchStates[int(which)] < 0)
+        switchStates[int(which)] = ReadRenderSwitch(which) ? 1 : 0;
+    return switchStates[int(which)] != 0;
 }
 
 void SetDepthFunc(CompareFunc func) { glDepthFunc(ToGL(func)); }
@@ -102,6 +125,7 @@ StencilOp GetStencilDepthFailOp() { return StencilFromGL(GetInteger(GL_STENCIL_P
 StencilOp GetStencilPassOp() { return StencilFromGL(GetInteger(GL_STENCIL_PASS_DEPTH_PASS)); }
 
 void SetCullMode(CullMode mode) {
+    cullState = int8_t(mode == CULL_NONE || mode == CULL_CLOCKWISE ? mode : CULL_COUNTER_CLOCKWISE);
     if (mode == CULL_NONE) {
         glDisable(GL_CULL_FACE);
         return;
@@ -111,47 +135,17 @@ void SetCullMode(CullMode mode) {
 }
 
 CullMode GetCullMode() {
-    if (!glIsEnabled(GL_CULL_FACE))
-        return CULL_NONE;
-    return GetInteger(GL_FRONT_FACE) == GL_CW ? CULL_CLOCKWISE : CULL_COUNTER_CLOCKWISE;
+    if (cullState < 0) {
+        CullMode mode = CULL_NONE;
+        if (glIsEnabled(GL_CULL_FACE))
+            mode = GetInteger(GL_FRONT_FACE) == GL_CW ? CULL_CLOCKWISE : CULL_COUNTER_CLOCKWISE;
+        cullState = int8_t(mode);
+    }
+    return CullMode(cullState);
 }
 
 void SetBlendFunc(BlendFactor source, BlendFactor destination) {
     glBlendFunc(ToGL(source), ToGL(destination));
-}
-
-// ---- immediate mode ----
-
-static const GLenum primitives[4] = {GL_POINTS, GL_LINES, GL_TRIANGLES, GL_TRIANGLE_FAN};
-
-void BeginPrimitive(PrimitiveType type) {
-    if (int(type) < PRIM_POINTS || int(type) > PRIM_TRIANGLE_FAN) {
-        ReportError("Error", "BeginPrimitive()-unknown primitive type");
-        type = PRIM_POINTS;
-    }
-    glBegin(primitives[int(type)]);
-}
-
-uint32_t ToDeviceColour(uint32_t packedColour) { return packedColour; }
-
-void SetVertexColour(uint32_t packedColour) {
-    glColor4ubv(reinterpret_cast<const GLubyte*>(&packedColour));
-}
-void SetVertexColour(float r, float g, float b) { glColor3f(r, g, b); }
-void SetVertexColour(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
-void SetVertexNormal(float x, float y, float z) { glNormal3f(x, y, z); }
-void SetVertexTexCoord(float s) { glTexCoord1f(s); }
-void SetVertexTexCoord(float s, float t) { glTexCoord2f(s, t); }
-void SetVertexTexCoord(float s, float t, float r) { glTexCoord3f(s, t, r); }
-void SetVertexTexCoord(float s, float t, float r, float q) { glTexCoord4f(s, t, r, q); }
-void AddVertex(float x, float y) { glVertex2f(x, y); }
-void AddVertex(float x, float y, float z) { glVertex3f(x, y, z); }
-void AddVertex(float x, float y, float z, float w) { glVertex4f(x, y, z, w); }
-
-void EndPrimitive() {
-    glColor4f(1, 1, 1, 1);
-    glEnd();
-    glFlush();
 }
 
 // ---- draws over the bound buffers ----
@@ -163,16 +157,4 @@ void DrawIndexedTriangles(int triangleCount) {
 }
 void DrawTriangles(int firstVertex, int triangleCount) {
     glDrawArrays(GL_TRIANGLES, firstVertex, triangleCount * 3);
-}
-
-void DisableClientArrays() {
-    if (glClientActiveTextureARB_) {
-        for (int unit = 3; unit >= 0; unit--) {
-            glClientActiveTextureARB_(GL_TEXTURE0_ARB + unit);
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        }
-    }
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
 }

@@ -132,6 +132,100 @@ static void TestBackendTables() {
     Check("vertex_layout_walk", ok);
 }
 
+static bool CurrentIs(GLenum what, std::initializer_list<float> want) {
+    float v[4] = {-9, -9, -9, -9};
+    glGetFloatv(what, v);
+    const float* got = v;
+    for (float w : want) {
+        if (*got++ != w)
+            return false;
+    }
+    return true;
+}
+
+static bool DriverSwitch(RenderSwitch which) {
+    static const GLenum caps[6] = {GL_DEPTH_TEST, 0, GL_BLEND, GL_ALPHA_TEST, GL_STENCIL_TEST, GL_LIGHTING};
+    GLboolean mask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+    GLint modes[2] = {GL_FILL, GL_FILL};
+    switch (which) {
+    case RS_DEPTH_WRITE: glGetBooleanv(GL_DEPTH_WRITEMASK, mask); return mask[0] != GL_FALSE;
+    case RS_WIREFRAME: glGetIntegerv(GL_POLYGON_MODE, modes); return modes[0] == GL_LINE;
+    case RS_COLOUR_WRITE: glGetBooleanv(GL_COLOR_WRITEMASK, mask); return mask[0] != GL_FALSE;
+    default: return glIsEnabled(caps[which]) != GL_FALSE;
+    }
+}
+
+// What the back-end keeps of the driver's state, against the driver. An
+// immediate-mode primitive, drawn from the program's memory, leaves the
+// current attributes as glBegin/glEnd did and no array on, and a buffer
+// bound before it is bound again, arrays and all, at the next bind (a green
+// quad at 500..600 x 250..350). The switches and cull mode the getters keep
+// are the driver's after every change.
+static void TestKeptState(CVertexBuffer& vb, CIndexBuffer& ib) {
+    SetScreenProjection();
+    DisableTexturing();
+    bool ok = FillColourQuad(vb, 500, 250, 0xFF00FF00u);
+    BindVertexBuffer(vb);
+    BeginPrimitive(PRIM_LINES);
+    SetVertexNormal(0, 1, 0);
+    SetVertexTexCoord(0.25f, 0.5f);
+    SetVertexColour(0xFF0000FFu);
+    AddVertex(20, 520);
+    AddVertex(60, 560);
+    EndPrimitive();
+    ok &= CurrentIs(GL_CURRENT_COLOR, {1, 1, 1, 1}) && CurrentIs(GL_CURRENT_NORMAL, {0, 1, 0}) &&
+          CurrentIs(GL_CURRENT_TEXTURE_COORDS, {0.25f, 0.5f, 0, 1});
+    ok &= !glIsEnabled(GL_VERTEX_ARRAY) && !glIsEnabled(GL_NORMAL_ARRAY) && !glIsEnabled(GL_COLOR_ARRAY) &&
+          !glIsEnabled(GL_TEXTURE_COORD_ARRAY);
+    // Outside a primitive a colour is the driver's current one at once.
+    SetVertexColour(0.5f, 0.25f, 0.0f, 1.0f);
+    ok &= CurrentIs(GL_CURRENT_COLOR, {0.5f, 0.25f, 0, 1});
+    SetVertexColour(1.0f, 1.0f, 1.0f, 1.0f);
+    Check("immediate_current", ok);
+    BindVertexBuffer(vb);
+    BindIndexBuffer(ib);
+    DrawIndexedTriangles(2);
+    UnbindVertexBuffer();
+    UnbindIndexBuffer();
+    CheckPixel("bind_after_immediate", 550, 300, 0, 255, 0, 2);
+
+    ok = true;
+    for (int which = RS_DEPTH_TEST; which <= RS_COLOUR_WRITE; which++) {
+        bool was = GetRenderSwitch(RenderSwitch(which));
+        for (bool on : {!was, was}) {
+            SetRenderSwitch(RenderSwitch(which), on);
+            ok &= GetRenderSwitch(RenderSwitch(which)) == on && DriverSwitch(RenderSwitch(which)) == on;
+        }
+    }
+    Check("kept_switches", ok);
+    ok = true;
+    for (CullMode mode : {CULL_NONE, CULL_COUNTER_CLOCKWISE, CULL_NONE, CULL_CLOCKWISE}) {
+        SetCullMode(mode);
+        CullMode driver = CULL_NONE;
+        if (glIsEnabled(GL_CULL_FACE))
+            driver = Integer(GL_FRONT_FACE) == GL_CW ? CULL_CLOCKWISE : CULL_COUNTER_CLOCKWISE;
+        ok &= GetCullMode() == mode && driver == mode;
+    }
+    Check("kept_cull_mode", ok);
+}
+
+// Uniform locations are kept by name per linked program: each is the
+// driver's, and a program loaded again asks the driver afresh.
+static void TestUniformLocations(CShaderProgram& program) {
+    WriteText(folder + "tint2.glsl_f", "uniform vec4 first;\nuniform vec4 tint;\n"
+                                       "void main() { gl_FragColor = tint * first; }\n");
+    bool ok = true;
+    for (const char* fragment : {"tint", "tint2"}) {
+        program.Load(folder + "tint", folder + fragment);
+        program.Bind();
+        int driver = glGetUniformLocationARB_(GLhandleARB(Integer(GL_CURRENT_PROGRAM)), "tint");
+        ok &= program.IsLoaded() && driver >= 0 && program.GetUniformLocation("tint") == driver &&
+              program.GetUniformLocation("tint") == driver && program.GetUniformLocation("absent") == -1;
+    }
+    UnbindShaderProgram();
+    Check("uniform_locations", ok);
+}
+
 int main() {
     CreateDirectoryA("gen", nullptr);
     CreateDirectoryA("gen\\gl_backend_test", nullptr);
@@ -187,6 +281,7 @@ int main() {
         UnbindShaderProgram();
         CheckPixel("shader_draw", 440, 340, 255, 128, 0, 3);
         CheckPixel("shader_not_at_origin", 140, 340, 0, 127, 204, 1);
+        TestUniformLocations(program);
     } else {
         Check("shader_load", false, "no GLSL support");
     }
@@ -205,6 +300,7 @@ int main() {
     UnbindVertexBuffer();
     UnbindIndexBuffer();
     CheckPixel("buffers_draw", 550, 450, 0, 255, 255, 2);
+    TestKeptState(vb, ib);
 
     // Helpers: shaded rectangle centre and a 2D line keep the depth test.
     DrawShadedRect(650, 100, 100, 100, 0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu);
@@ -227,7 +323,8 @@ int main() {
     Check("shutdown", !HasRenderContext() && shutdownCalls == 1);
     ShutdownGdiplus();
     DestroyWindow(window);
-    for (const char* file : {"sprite.png", "junk.png", "odd.png", "broken.glsl_v", "tint.glsl_v", "tint.glsl_f"})
+    for (const char* file :
+         {"sprite.png", "junk.png", "odd.png", "broken.glsl_v", "tint.glsl_v", "tint.glsl_f", "tint2.glsl_f"})
         DeleteFileA((folder + file).c_str());
     RemoveDirectoryA("gen\\gl_backend_test");
     return FinishChecks();

@@ -2,7 +2,7 @@
 # The OpenGL back-end on a real window: the test program checks its own
 # read-backs (sky clear, GDI+ sprite, GLSL program, vertex and index
 # buffers, the enum tables, extension list and vertex layout walk, failure
-# paths); the screenshot confirms the frame reached the screen.
+# paths, the state the back-end keeps of the driver's); the screenshot confirms the frame reached the screen.
 source "$(dirname "$0")/harness.sh"
 vx_start
 vx_run_frame 200 "$VX_TESTS/gl_backend_test.exe" frame
@@ -11,6 +11,7 @@ vx_expect_checks clear_sky gdiplus_decode sprite_load constant_queries sprite_to
                  shader_draw buffers_create vertex_lock index_lock buffers_draw missing_image undecodable_image \
                  refused_image_size failing_shader compare_table blend_table stencil_ops extension_list \
                  vertex_layout_walk shutdown
+vx_expect_checks immediate_current bind_after_immediate kept_switches kept_cull_mode uniform_locations
 
 # The presented frame as X shows it.
 sky=$(vx_pixel "$shot" 300 500)
