@@ -338,9 +338,13 @@ VX_ROW0="80 144 240 17"
 vx_label_pixels() { vx_count_colour "$1" "$2" "$3" "$4" "$5" 221 221 221 12%; }
 
 # vx_veiled FILE X Y W H: the box is drawn over with a light veil, as a
-# menu button over the battle is: along its outline the pixels just inside
-# are lighter in every channel than those just outside, nearly all round.
-# Whatever the battle shows there, its own edges do not run so.
+# menu button over the battle is: along its top and sides (H rows down) the
+# pixels just inside are lighter in every channel than those just outside,
+# nearly all along. Whatever the battle shows there, its own edges do not
+# run so. The bottom is not looked at: a button is as tall as its label's
+# font, and a font is shared by every size that maps to its pixel size, at
+# the size first asked for (the pause menu's buttons are 25 high after the
+# battle display's labels made the font, 32 without them).
 vx_veiled() {
   convert "$1" -crop "$(( $4 + 2 ))x$(( $5 + 2 ))+$(( $2 - 1 ))+$(( $3 - 1 ))" +repage -depth 8 txt:- |
     awk -v w="$4" -v h="$5" -F'[,:() ]+' '
@@ -350,8 +354,8 @@ vx_veiled() {
       }
       END {
         for (y = 1; y <= h; y++) n += lighter(1, y, 0, y) + lighter(w, y, w + 1, y)
-        for (x = 1; x <= w; x++) n += lighter(x, 1, x, 0) + lighter(x, h, x, h + 1)
-        exit !(n * 10 >= (w + h) * 2 * 9)
+        for (x = 1; x <= w; x++) n += lighter(x, 1, x, 0)
+        exit !(n * 10 >= (w + 2 * h) * 9)
       }'
 }
 
