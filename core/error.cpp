@@ -1,7 +1,9 @@
 #include "core/error.h"
 
+#include <cctype>
 #include <cstdio>
 #include <mutex>
+#include <set>
 
 #include "core/files.h"
 
@@ -62,6 +64,20 @@ void ReportError(const std::string& title, const std::string& message) {
         fclose(f);
     }
 #endif
+}
+
+void ReportErrorOnce(const std::string& key, const std::string& title, const std::string& message) {
+    // Never destroyed: a report may come as the program's statics go.
+    static std::set<std::string>& reported = *new std::set<std::string>;
+    std::string folded = key;
+    for (char& c : folded)
+        c = (char)std::tolower((unsigned char)c);
+    {
+        std::lock_guard<std::mutex> guard(ReportMutex());
+        if (!reported.insert(folded).second)
+            return;
+    }
+    ReportError(title, message);
 }
 
 int ErrorReportCount() {

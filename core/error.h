@@ -8,6 +8,12 @@
 // "_error.txt" in the working folder, the file the start-up message box points at.
 void ReportError(const std::string& title, const std::string& message);
 
+// Reports only the first time this run that the key (a file name, compared
+// without regard to case) is given: a fault that many loads meet, such as an
+// image that many models name or a cache that every shot would write again,
+// is one fault.
+void ReportErrorOnce(const std::string& key, const std::string& title, const std::string& message);
+
 // Test seams: the number of reports so far and the last one ("title: message").
 int ErrorReportCount();
 std::string LastErrorReport();

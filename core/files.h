@@ -22,6 +22,14 @@ std::string ReadWholeFile(bool binary, const std::string& path);
 // false when the file cannot be opened.
 bool ReadLineList(const std::string& path, std::vector<std::string>& out);
 
+// Writes path + ".tmp" and then puts it in path's place, so that a reader
+// never meets a file cut short; false, with neither file left by it, when a
+// step fails. Text mode unless binary.
+bool WriteFileReplacing(const std::string& path, const void* bytes, size_t size, bool binary);
+inline bool WriteFileReplacing(const std::string& path, const std::string& text) {
+    return WriteFileReplacing(path, text.data(), text.size(), false);
+}
+
 // Creates every folder of the path that ends before a backslash, shortest first;
 // the part after the last backslash is not created.
 void CreateDirectoryPath(const std::string& path);

@@ -31,9 +31,6 @@ TextureRecord* NewTextureRecord(CTexture& h, int width, int height, int depth, b
 bool LoadTextureFile(CTexture& h, const std::string& fileName, bool colourKey, int kind, bool mipmap,
                      bool filtered);
 bool LoadTextureThroughImage(CTexture& h, const std::string& fileName, bool colourKey, bool mipmap);
-// Reports an image file that cannot be read, decoded or used, once per file
-// and start: an image that many models name is one fault, not one a model.
-void ReportImageFault(const std::string& fileName, const std::string& message);
 
 // Back-end hook: the device-loss callbacks of its textures, registered
 // before LoadTextureClamped and LoadTextureWithCallbacks load.

@@ -355,19 +355,11 @@ bool WriteMeshCache(const std::string& cachePath, const MeshLoadResult& result) 
         return false;
     }
     CreateDirectoryPath(cachePath);
-    FILE* f = OpenFile(cachePath, "wb");
-    if (!f) {
-        ReportError("Error", "WriteMeshCache()-cannot open " + cachePath);
+    if (!WriteFileReplacing(cachePath, bytes.data(), bytes.size(), true)) {
+        ReportError("Error", "WriteMeshCache()-cannot write " + cachePath);
         return false;
     }
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = fclose(f) == 0 && ok;
-    if (!ok) {
-        // A cut-short cache would only be refused at the next load.
-        ReportError("Error", "WriteMeshCache()-cannot write " + cachePath);
-        std::remove(NativePath(cachePath).c_str());
-    }
-    return ok;
+    return true;
 }
 
 bool LoadMeshCache(const std::string& cachePath, bool readable, MeshLoadResult& result) {

@@ -38,7 +38,7 @@ static const size_t MaxVolumeSlices = 256;
 static bool RefuseSliceList(CTexture& h, const std::string& listFile, size_t line, const std::string& why) {
     h.DropRecord();   // a failed load leaves the handle empty
     std::string where = line > 0 ? " line " + IntToString(int(line)) : std::string();
-    ReportImageFault(listFile, "LoadVolumeTexture()-" + listFile + where + ": " + why);
+    ReportErrorOnce(listFile, "Error", "LoadVolumeTexture()-" + listFile + where + ": " + why);
     return false;
 }
 

@@ -2,7 +2,6 @@
 // on the graphics library: every back-end keeps a CPU copy of the pixels
 // behind its object, which CTextureLock hands out.
 #include <cstring>
-#include <set>
 
 #include "core/error.h"
 #include "core/lock.h"
@@ -73,7 +72,7 @@ static bool SettleTextureLoad(CTexture& h, const std::string& fileName, bool col
     size_t dot = fileName.rfind('.');
     if (dot != std::string::npos && EqualIgnoringCase(fileName.substr(dot + 1), "t3d")) {
         if (colourKey)
-            ReportImageFault(fileName, "LoadTexture()-" + fileName + ": a slice list cannot be colour-keyed");
+            ReportErrorOnce(fileName, "Error", "LoadTexture()-" + fileName + ": a slice list cannot be colour-keyed");
         result = !colourKey && LoadVolumeTexture(h, fileName);
         if (result) {
             h.GetRecord()->fileName = fileName;
@@ -84,19 +83,13 @@ static bool SettleTextureLoad(CTexture& h, const std::string& fileName, bool col
     return false;
 }
 
-void ReportImageFault(const std::string& fileName, const std::string& message) {
-    static std::set<std::string> reported;
-    if (reported.insert(ToLowerCase(fileName)).second)
-        ReportError("Error", message);
-}
-
 static bool DecodeTextureImage(CImage& image, const std::string& fileName) {
     if (!image.LoadFromFile(fileName)) {
-        ReportImageFault(fileName, "LoadTexture()-could not decode image " + fileName);
+        ReportErrorOnce(fileName, "Error", "LoadTexture()-could not decode image " + fileName);
         return false;
     }
     if (!IsPowerOfTwo(image.GetWidth()) || !IsPowerOfTwo(image.GetHeight())) {
-        ReportImageFault(fileName, "LoadTexture()-image sides must be powers of two: " + fileName);
+        ReportErrorOnce(fileName, "Error", "LoadTexture()-image sides must be powers of two: " + fileName);
         return false;
     }
     return true;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <locale>
-#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -314,14 +313,6 @@ CollisionCacheRead ReadBoundingSphereFile(const std::string& path, Sphere& out) 
 
 namespace {
 
-// A cache that is not written is built again by every load that misses it,
-// and a projectile's model is attached again with every shot: each file is
-// reported once a run.
-bool FirstFailureOf(const std::string& path) {
-    static std::set<std::string>& reported = *new std::set<std::string>;
-    return reported.insert(path).second;
-}
-
 // A radius no read would take back is not written either.
 template <class Format>
 bool WriteCacheFile(const char* writer, const std::string& path, float radius, Format format) {
@@ -332,8 +323,9 @@ bool WriteCacheFile(const char* writer, const std::string& path, float radius, F
         fault = "cannot write ";
     else
         return true;
-    if (FirstFailureOf(path))
-        ReportError("Error", std::string(writer) + "-" + fault + path);
+    // A cache that is not written is built again by every load that misses
+    // it, and a projectile's model is attached again with every shot.
+    ReportErrorOnce(path, "Error", std::string(writer) + "-" + fault + path);
     return false;
 }
 
@@ -349,26 +341,3 @@ bool WriteBoundingSphereFile(const std::string& path, const Sphere& sphere) {
                           [&] { return FormatBoundingSphere(sphere); });
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& text) {
-    if (path.empty())
-        return false;
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out;
-        if (!OpenOutputFile(out, temp))
-            return false;
-        out << text;
-        out.close();
-        if (out.fail()) {
-            std::remove(NativePath(temp).c_str());
-            return false;
-        }
-    }
-    // Windows will not rename onto an existing file.
-    std::remove(NativePath(path).c_str());
-    if (std::rename(NativePath(temp).c_str(), NativePath(path).c_str()) != 0) {
-        std::remove(NativePath(temp).c_str());
-        return false;
-    }
-    return true;
-}

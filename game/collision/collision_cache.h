@@ -54,7 +54,5 @@ CollisionCacheRead ReadBoundingSphereFile(const std::string& path, Sphere& out);
 // take back; the first failure of each file in a run is reported.
 bool WriteCollisionModelFile(const std::string& path, const CCollisionModel& model);
 bool WriteBoundingSphereFile(const std::string& path, const Sphere& sphere);
-// Writes path + ".tmp", then replaces path with it.
-bool WriteFileReplacing(const std::string& path, const std::string& text);
 
 #endif

@@ -20,24 +20,6 @@ namespace {
 
 const size_t GridBytes = (size_t)TerrainGridSize * TerrainGridSize * 4;
 
-// Null when written, else what failed.
-const char* WriteBytesReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string temp = path + ".tmp";
-    FILE* f = OpenFile(temp, "wb");
-    if (!f)
-        return "cannot open ";
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = fclose(f) == 0 && ok;
-    if (ok) {
-        // Windows will not rename onto an existing file.
-        std::remove(NativePath(path).c_str());
-        ok = std::rename(NativePath(temp).c_str(), NativePath(path).c_str()) == 0;
-    }
-    if (ok)
-        return nullptr;
-    std::remove(NativePath(temp).c_str());
-    return "cannot write ";
-}
 
 bool Finite(float v) {
     return std::isfinite(v);
@@ -129,8 +111,8 @@ bool CTerrain::WriteSegmentCache(const std::string& path) const {
         return false;
     }
     CreateDirectoryPath(path);
-    if (const char* failed = WriteBytesReplacing(path, out)) {
-        ReportError("Error", std::string("CTerrain::WriteSegmentCache()-") + failed + path);
+    if (!WriteFileReplacing(path, out.data(), out.size(), true)) {
+        ReportError("Error", "CTerrain::WriteSegmentCache()-cannot write " + path);
         return false;
     }
     return true;

@@ -218,12 +218,12 @@ static IDirect3DTexture9* LoadImageTexture(const std::string& fileName, const st
                                            bool colourKey, bool mipmap, bool filtered, D3DXIMAGE_INFO& info,
                                            UINT& levels) {
     if (FAILED(D3DXGetImageInfoFromFileInMemory(bytes.data(), UINT(bytes.size()), &info))) {
-        ReportImageFault(fileName, "LoadTexture()-could not decode image " + fileName);
+        ReportErrorOnce(fileName, "Error", "LoadTexture()-could not decode image " + fileName);
         return nullptr;
     }
     if (!IsPowerOfTwo(int(info.Width)) || !IsPowerOfTwo(int(info.Height)) ||
         (info.ResourceType != D3DRTYPE_SURFACE && info.ResourceType != D3DRTYPE_TEXTURE)) {
-        ReportImageFault(fileName, "LoadTexture()-image sides must be powers of two: " + fileName);
+        ReportErrorOnce(fileName, "Error", "LoadTexture()-image sides must be powers of two: " + fileName);
         return nullptr;
     }
     uint32_t format = 0;
@@ -262,7 +262,7 @@ bool LoadTextureFile(CTexture& h, const std::string& fileName, bool colourKey, i
         return false;
     std::string bytes = ReadWholeFile(true, fileName);
     if (bytes.empty()) {
-        ReportImageFault(fileName, "LoadTexture()-could not read image " + fileName);
+        ReportErrorOnce(fileName, "Error", "LoadTexture()-could not read image " + fileName);
         return false;
     }
     D3DXIMAGE_INFO info;

@@ -34,5 +34,5 @@ reported() { grep -qF -- "$1" "$errors" || vx_fail "_error.txt has no line with:
 reported 'CMenu::Read()-data\menu\CGameUI_Regular.txt line '
 reported 'WriteCollisionModelFile()-cannot write gen\data\collision\'
 reported 'WriteBoundingSphereFile()-cannot write gen\data\collision\'
-reported 'CTerrain::WriteSegmentCache()-cannot open gen\terrain\'
+reported 'CTerrain::WriteSegmentCache()-cannot write gen\terrain\'
 [ -f "$VX_GAME/gen" ] || vx_fail "gen is no longer the plain file"

@@ -3,6 +3,7 @@
 #include "test_collision_util.h"
 
 #include "core/error.h"
+#include "core/files.h"
 
 #include <locale>
 

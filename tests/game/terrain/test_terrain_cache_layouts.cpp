@@ -134,7 +134,7 @@ TEST_F(ShippedTerrain, ACacheThatCannotBeWrittenIsReported) {
         ASSERT_TRUE(terrain.Load("data\\models\\land\\valley.mbm"));
         EXPECT_EQ(terrain.GetSegments().size(), 64u);
         EXPECT_EQ(ErrorReportCount(), reports + 1);
-        EXPECT_EQ(LastErrorReport(), "Error: CTerrain::WriteSegmentCache()-cannot open gen\\terrain\\valley_8x8.tSegs");
+        EXPECT_EQ(LastErrorReport(), "Error: CTerrain::WriteSegmentCache()-cannot write gen\\terrain\\valley_8x8.tSegs");
     }
     std::remove("gen");
 }
