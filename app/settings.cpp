@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/user_folder.h"
+#include "core/error.h"
 #include "core/files.h"
 
 int32_t SettingsValue = 0;
@@ -56,17 +57,10 @@ void LoadSettings() {
 void SaveSettings() {
     std::string path = GetSettingsPath();
     CreateDirectoryPath(path);
-    std::string temp = path + ".tmp";
-    FILE* f = OpenFile(temp, "wb");
-    if (!f) {
-        return;
-    }
     uint8_t bytes[SettingsFileBytes];
     WriteSettingsBytes(SettingsValue, bytes);
-    bool written = fwrite(bytes, 1, sizeof(bytes), f) == sizeof(bytes);
-    written = fclose(f) == 0 && written;
-    if (!written || !ReplaceFileWith(temp, path)) {
-        std::remove(NativePath(temp).c_str());
+    if (!WriteFileReplacing(path, bytes, sizeof(bytes), true)) {
+        ReportError("Error", "SaveSettings()-cannot write " + path);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/shell.h"
 #include "app/state_manager.h"
+#include "core/error.h"
 #include "core/files.h"
 #include "game/stats.h"
 #include "render/animation.h"
@@ -69,6 +70,9 @@ void ShutdownGlobals() {
 }
 
 bool StartGame(void* instance) {
+    // Before anything can report: the reports of an earlier start are gone,
+    // mended or not, and a start without a fault leaves no file.
+    BeginErrorReports();
     g_startup = StartupRecord();
     g_running = true;
     g_quitCode = 0;

@@ -6,15 +6,25 @@
 // Every failure is reported as ReportError("Error", "Class::Operation()-what failed")
 // and the caller then acts on the result. Each report is appended as one line to
 // "_error.txt" in the working folder, the file the start-up message box points at.
+// The file holds this start's reports only; a start without one leaves none.
 void ReportError(const std::string& title, const std::string& message);
 
-// Reports only the first time this run that the key (a file name, compared
-// without regard to case) is given: a fault that many loads meet, such as an
-// image that many models name or a cache that every shot would write again,
-// is one fault.
-void ReportErrorOnce(const std::string& key, const std::string& title, const std::string& message);
+// A fault of a file (compared without regard to case): each distinct fault
+// (title and message) is reported once a start, so a fault that many loads
+// meet, such as an image that many models name or a cache that every shot
+// would write again, is one line, while a second fault of the same file gets
+// its own. Past MaxReportsPerFile faults of one file, a single line, kept up
+// to date in place, says how many more the file has ("Error: <file>: N more
+// faults not listed"), so a file of random bytes cannot flood the report.
+void ReportErrorOnce(const std::string& file, const std::string& title, const std::string& message);
+const int MaxReportsPerFile = 20;
 
-// Test seams: the number of reports so far and the last one ("title: message").
+// Start-up's first step: removes the report file an earlier start left,
+// unless this start has already reported (a static object may have).
+void BeginErrorReports();
+
+// Test seams: the number of reports so far and the last one ("title: message");
+// the lines that say how many more faults a file has are not reports.
 int ErrorReportCount();
 std::string LastErrorReport();
 // Test seam: the file the reports go to (a fresh one is started at the next report).

@@ -110,22 +110,3 @@ long GetFileLength(const std::string& path) {
     fclose(f);
     return length;
 }
-
-bool WriteFileReplacing(const std::string& path, const void* bytes, size_t size, bool binary) {
-    if (path.empty())
-        return false;
-    std::string temp = path + ".tmp";
-    FILE* f = OpenFile(temp, binary ? "wb" : "w");
-    if (!f)
-        return false;
-    bool ok = fwrite(bytes, 1, size, f) == size;
-    ok = fclose(f) == 0 && ok;
-    if (ok) {
-        // Windows will not rename onto an existing file.
-        std::remove(NativePath(path).c_str());
-        ok = std::rename(NativePath(temp).c_str(), NativePath(path).c_str()) == 0;
-    }
-    if (!ok)
-        std::remove(NativePath(temp).c_str());
-    return ok;
-}

@@ -17,7 +17,3 @@ std::string GetUserDataFolder(const std::string& name) {
     CreateDirectoryA(folder.c_str(), NULL);
     return folder;
 }
-
-bool ReplaceFileWith(const std::string& from, const std::string& to) {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}

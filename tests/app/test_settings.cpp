@@ -5,7 +5,9 @@
 #include <string>
 
 #include "app/settings.h"
+#include "core/error.h"
 #include "core/files.h"
+#include "core/strings.h"
 
 namespace {
 
@@ -19,7 +21,6 @@ protected:
     }
     void TearDown() override {
         std::remove(NativePath(GetSettingsPath()).c_str());
-        std::remove(NativePath(GetSettingsPath() + ".tmp").c_str());
     }
     static int32_t SaveAndLoad(int32_t value) {
         SettingsValue = value;
@@ -35,15 +36,18 @@ TEST_F(SettingsTest, SavedValueReadsBackFromEightLittleEndianBytes) {
     EXPECT_EQ(path.substr(path.size() - 15), "\\settings.stuff");
     EXPECT_EQ(SaveAndLoad(0x01020304), 0x01020304);
     EXPECT_EQ(ReadWholeFile(true, path), Tag + std::string("\x04\x03\x02\x01", 4));
-    EXPECT_EQ(GetFileLength(path + ".tmp"), 0) << "the temporary file was left behind";
+    for (const FolderFile& f : ListFolderFiles(GetDirectoryPart(path)))
+        EXPECT_EQ(f.name, "settings.stuff") << "a file left behind";
     EXPECT_EQ(SaveAndLoad(-7), -7);
 
-    // A folder where the temporary file would go: the save fails and the old
-    // file stays whole.
-    ASSERT_TRUE(MakeDirectory(path + ".tmp"));
+    // A folder where the temporary file would go: the save fails, is
+    // reported, and the old file stays whole.
+    const std::string temp = NextTemporaryPath(path);
+    ASSERT_TRUE(MakeDirectory(temp));
     SettingsValue = 43;
     SaveSettings();
-    std::remove(NativePath(path + ".tmp").c_str());
+    EXPECT_EQ(LastErrorReport(), "Error: SaveSettings()-cannot write " + path);
+    std::remove(NativePath(temp).c_str());
     LoadSettings();
     EXPECT_EQ(SettingsValue, -7);
     ResetSettings();

@@ -12,6 +12,7 @@
 #include "app/shell.h"
 #include "app/startup.h"
 #include "app/state_manager.h"
+#include "core/error.h"
 #include "core/files.h"
 #include "render/backend.h"
 #include "sound/native/sound_stand_in.h"
@@ -108,8 +109,13 @@ TEST_F(StartupTest, GameDataLoadsTheSettingsAndShutdownSavesThemBack) {
 }
 
 // A whole run with devices: the battle is the first state, the loop runs
-// until the quit message, and shutdown gives back the message's code.
+// until the quit message, and shutdown gives back the message's code. It
+// meets no fault, so the reports of an earlier start are gone and no
+// "_error.txt" is left.
 TEST_F(StartupTest, WholeRunOpensTheBattleAndEndsWithTheQuitCode) {
+    SetErrorReportFile("_error.txt");   // a start of its own
+    std::ofstream("_error.txt") << "Error: a fault of an earlier start\n";
+    const int reports = ErrorReportCount();
     static InputScript script;
     SetNativeInputDevices([]() -> CKeyboardDevice* { return new ScriptKeyboard(&script); },
                           []() -> CMouseDevice* { return new ScriptMouse(&script); });
@@ -135,6 +141,8 @@ TEST_F(StartupTest, WholeRunOpensTheBattleAndEndsWithTheQuitCode) {
     EXPECT_EQ(g_gameCameras, nullptr);
     EXPECT_EQ(StoredSettings(), 5);
     EXPECT_EQ(g_debugConsole, nullptr);
+    EXPECT_EQ(ErrorReportCount(), reports) << LastErrorReport();
+    EXPECT_FALSE(std::ifstream("_error.txt").good());
 }
 
 }  // namespace

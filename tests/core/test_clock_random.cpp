@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "core/clock.h"
-#include "core/error.h"
-#include "core/files.h"
 #include "core/random.h"
 
 TEST(Random, WindowsRuntimeSequence) {
@@ -37,17 +33,4 @@ TEST(Clock, OverrideDrivesBothClocks) {
     long long q0 = QueryCounter();
     EXPECT_GE(QueryCounter(), q0);
     EXPECT_LE(TimeGetTime() - t0, 1000u);
-}
-
-TEST(Error, ReportsAppendOneLineEach) {
-    SetErrorReportFile("coreutil_error.txt");
-    int before = ErrorReportCount();
-    ReportError("Error", "Test::Op()-first\nline");
-    ReportError("Error", "Test::Op()-second");
-    EXPECT_EQ(ErrorReportCount(), before + 2);
-    EXPECT_EQ(LastErrorReport(), "Error: Test::Op()-second");
-    EXPECT_EQ(ReadWholeFile(true, "coreutil_error.txt"),
-              "Error: Test::Op()-first line\nError: Test::Op()-second\n");
-    SetErrorReportFile("_error.txt");
-    remove("coreutil_error.txt");
 }

@@ -322,12 +322,13 @@ TEST_F(MeshCache, CutCachesAreRefusedAndTheTextIsUsed) {
 TEST_F(MeshCache, AFailedWriteIsReportedAndLeavesNoFile) {
     const std::string path = Write("full.mbm", OneBoneText), cache = CacheOf("full.mbm");
     CreateDirectoryPath(cache);
-    ASSERT_EQ(symlink("/dev/full", NativePath(cache + ".tmp").c_str()), 0);
+    const std::string temp = NextTemporaryPath(cache);
+    ASSERT_EQ(symlink("/dev/full", NativePath(temp).c_str()), 0);
     ASSERT_TRUE(LoadMeshFile(path, true, a, false));
     EXPECT_EQ(LastErrorReport(), "Error: WriteMeshCache()-cannot write " + cache);
     struct stat st;
     EXPECT_NE(lstat(NativePath(cache).c_str(), &st), 0);
-    EXPECT_NE(lstat(NativePath(cache + ".tmp").c_str(), &st), 0);
+    EXPECT_NE(lstat(NativePath(temp).c_str(), &st), 0);
 }
 
 TEST_F(MeshCache, GarbledCachesAreRefused) {

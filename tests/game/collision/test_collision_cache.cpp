@@ -267,7 +267,8 @@ TEST_F(CollisionCache, WritesReplaceThroughATemporaryFile) {
     WriteText(path, "old and longer than the new text\n");
     ASSERT_TRUE(WriteFileReplacing(path, "new\n"));
     EXPECT_EQ(ReadText(path), "new\n");
-    EXPECT_FALSE(Exists(path + ".tmp"));
+    for (const FolderFile& f : ListFolderFiles(GetDirectoryPart(path)))
+        EXPECT_EQ(f.name.find(".tmp"), std::string::npos) << f.name;
     // A missing folder fails and leaves nothing behind; a cache written
     // there is reported by its name.
     EXPECT_FALSE(WriteFileReplacing("gen\\data\\coltest_missing\\x.col", "text"));
