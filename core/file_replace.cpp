@@ -19,7 +19,9 @@ std::mutex& WriterMutex() {
     static std::mutex m;
     return m;
 }
-// The temporaries this process is writing, and the folders it has swept.
+// The temporaries this process is writing, by name (the write's number
+// makes it unique whatever the folder is called), and the folders it has
+// swept.
 std::set<std::string>& WritesUnderWay() {
     static std::set<std::string>& s = *new std::set<std::string>;
     return s;
@@ -64,11 +66,11 @@ bool TemporaryWriter(const std::string& name, unsigned long& process) {
 // that none of its writes holds (a killed writer's process number can come
 // round again), one whose process has ended, and one nobody has written to
 // for long. A name without a writer is an older build's, left by age alone.
-bool IsLeftOver(const std::string& path, const FolderFile& file) {
+bool IsLeftOver(const FolderFile& file) {
     unsigned long process = 0;
     bool named = TemporaryWriter(file.name, process);
     if (named && process == CurrentProcessId()) {
-        return WritesUnderWay().count(path) == 0;
+        return WritesUnderWay().count(file.name) == 0;
     }
     if (file.age > StaleTemporarySeconds) {
         return true;
@@ -79,9 +81,8 @@ bool IsLeftOver(const std::string& path, const FolderFile& file) {
 // Holding the writers' lock, so no write of this process starts meanwhile.
 void RemoveLeftOverTemporaries(const std::string& folder) {
     for (const FolderFile& file : ListFolderFiles(folder)) {
-        std::string path = folder + file.name;
-        if (IsTemporaryName(file.name) && IsLeftOver(path, file)) {
-            std::remove(NativePath(path).c_str());
+        if (IsTemporaryName(file.name) && IsLeftOver(file)) {
+            std::remove(NativePath(folder + file.name).c_str());
         }
     }
 }
@@ -93,13 +94,13 @@ bool WriteFileReplacing(const std::string& path, const void* bytes, size_t size,
         return false;
     }
     std::string temp = TemporaryPath(path, ++writeCount);
+    std::string folder = GetDirectoryPart(path), name = temp.substr(folder.size());
     {
         std::lock_guard<std::mutex> guard(WriterMutex());
-        std::string folder = GetDirectoryPart(path);
         if (SweptFolders().insert(ToLowerCase(folder)).second) {
             RemoveLeftOverTemporaries(folder);
         }
-        WritesUnderWay().insert(temp);
+        WritesUnderWay().insert(name);
     }
     // The old file stays as it is until the new one is whole.
     FILE* f = OpenFile(temp, binary ? "wb" : "w");
@@ -113,7 +114,7 @@ bool WriteFileReplacing(const std::string& path, const void* bytes, size_t size,
         std::remove(NativePath(temp).c_str());
     }
     std::lock_guard<std::mutex> guard(WriterMutex());
-    WritesUnderWay().erase(temp);
+    WritesUnderWay().erase(name);
     return ok;
 }
 

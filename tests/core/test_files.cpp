@@ -171,6 +171,28 @@ TEST(Files, LeftOverTemporariesGoAtTheFirstWrite) {
             expected.push_back(f.name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FolderNames(folder), expected);
+
+    // This process's own write under way stays, whichever way its folder is
+    // spelt: the folder spelt another way is looked through again while the
+    // write's temporary is there.
+    std::atomic<bool> landed{false}, written{false};
+    std::thread writer([&] {
+        std::string big(64 << 20, 'b');
+        landed = WriteFileReplacing(folder + "big.bin", big.data(), big.size(), true);
+        written = true;
+    });
+    auto temporaryThere = [&] {
+        for (const std::string& name : FolderNames(folder))
+            if (name.compare(0, 8, "big.bin.") == 0)
+                return true;
+        return false;
+    };
+    while (!written && !temporaryThere())
+        std::this_thread::yield();
+    ASSERT_TRUE(WriteFileReplacing("coreutil_left/d.col", "d"));
+    writer.join();
+    EXPECT_TRUE(landed);
+    EXPECT_EQ(GetFileLength(folder + "big.bin"), 64 << 20);
     EXPECT_EQ(system("rm -rf coreutil_left"), 0);
 }
 
