@@ -2,8 +2,13 @@
 // clocks, system information, the symbol engine, folders and backslash paths,
 // error reports, and the shipped stats tables. Prints "CHECK name OK|FAIL"
 // lines; exit 0 when all pass.
+#include <algorithm>
+
 #include "core/clock.h"
+#include "core/error.h"
+#include "core/files.h"
 #include "core/lock.h"
+#include "core/strings.h"
 #include "core/sysinfo.h"
 #include "core/thread.h"
 #include "game/stats.h"
@@ -108,6 +113,54 @@ int main() {
     std::string log = ReadWholeFile(false, "_error.txt");
     Check("error_file",
           ErrorReportCount() == reports + 1 && log.find("Error: core_check()-test report\n") != std::string::npos);
+
+    // Past the cap, a file's faults are counted on one line that grows in
+    // place, in a text-mode file, with the reports after it kept whole.
+    for (int i = 1; i <= MaxReportsPerFile + 12; i++) {
+        ReportErrorOnce("data\\cap.txt", "Error", "core_check()-cap.txt line " + IntToString(i));
+        if (i == MaxReportsPerFile + 1)
+            ReportError("Error", "core_check()-after the count");
+    }
+    log = ReadWholeFile(false, "_error.txt");
+    std::string bytes = ReadWholeFile(true, "_error.txt");
+    size_t lineEnds = 0;
+    for (size_t i = 0; i < bytes.size(); i++)
+        lineEnds += bytes[i] == '\n' && i > 0 && bytes[i - 1] == '\r';
+    Check("error_count_line",
+          log.find("line 20\nError: data\\cap.txt: 12 more faults not listed\nError: core_check()-after the "
+                   "count\n") != std::string::npos &&
+              log.find("line 21") == std::string::npos && lineEnds == (size_t)std::count(log.begin(), log.end(), '\n'),
+          log);
+
+    // A cache is replaced in one step. Windows refuses to replace a file a
+    // reader holds open: the write fails and the old cache stays whole. A
+    // temporary a killed writer left (of an ended process, or of this one's
+    // number) is gone at the first write in its folder.
+    CreateDirectoryPath("gen\\core_check\\");
+    const std::string cache = "gen\\core_check\\x.col";
+    const std::string ended = cache + ".2147483632-1.tmp", own = cache + "." + std::to_string(CurrentProcessId()) + "-999999.tmp";
+    for (const std::string& left : {ended, own}) {
+        FILE* f = OpenFile(left, "w");
+        if (f)
+            fclose(f);
+    }
+    bool written = WriteFileReplacing(cache, "old\n");
+    FILE* reader = OpenFile(cache, "rb");
+    bool whileRead = WriteFileReplacing(cache, "newer\n");
+    std::string kept = ReadWholeFile(false, cache);
+    if (reader)
+        fclose(reader);
+    bool replaced = WriteFileReplacing(cache, "new\n");
+    std::vector<std::string> names;
+    for (const FolderFile& f : ListFolderFiles("gen\\core_check\\"))
+        names.push_back(f.name);
+    Check("cache_replaced", written && reader && !whileRead && kept == "old\n" && replaced &&
+                                ReadWholeFile(false, cache) == "new\n" && names == std::vector<std::string>{"x.col"} &&
+                                IsProcessRunning(CurrentProcessId()),
+          "replaced while read: " + std::string(whileRead ? "yes" : "no") + ", then: " + (replaced ? "yes" : "no") +
+              ", files: " + std::to_string(names.size()));
+    DeleteFileA(cache.c_str());
+    RemoveDirectoryA("gen\\core_check");
 
     std::string message;
     Check("stats", LoadStatsTables(message), message);
