@@ -35,4 +35,8 @@ reported 'CMenu::Read()-data\menu\CGameUI_Regular.txt line '
 reported 'WriteCollisionModelFile()-cannot write gen\data\collision\'
 reported 'WriteBoundingSphereFile()-cannot write gen\data\collision\'
 reported 'CTerrain::WriteSegmentCache()-cannot write gen\terrain\'
+# However many faults the random bytes hold, their file has at most 20 lines
+# and one that counts the rest.
+lines=$(grep -cF 'CGameUI_Regular.txt' "$errors" || true)
+[ "$lines" -le 21 ] || vx_fail "_error.txt has $lines lines about the random bytes"
 [ -f "$VX_GAME/gen" ] || vx_fail "gen is no longer the plain file"
