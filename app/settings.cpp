@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "app/user_folder.h"
-#include "core/error.h"
 #include "core/files.h"
 
 int32_t SettingsValue = 0;
@@ -59,9 +58,8 @@ void SaveSettings() {
     CreateDirectoryPath(path);
     uint8_t bytes[SettingsFileBytes];
     WriteSettingsBytes(SettingsValue, bytes);
-    if (!WriteFileReplacing(path, bytes, sizeof(bytes), true)) {
-        ReportError("Error", "SaveSettings()-cannot write " + path);
-    }
+    // A failed write leaves the old file whole, and is silent.
+    WriteFileReplacing(path, bytes, sizeof(bytes), true);
 }
 
 void ResetSettings() {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/settings.h"
-#include "core/error.h"
 #include "core/files.h"
 #include "core/strings.h"
 
@@ -40,13 +39,12 @@ TEST_F(SettingsTest, SavedValueReadsBackFromEightLittleEndianBytes) {
         EXPECT_EQ(f.name, "settings.stuff") << "a file left behind";
     EXPECT_EQ(SaveAndLoad(-7), -7);
 
-    // A folder where the temporary file would go: the save fails, is
-    // reported, and the old file stays whole.
+    // A folder where the temporary file would go: the save fails and the old
+    // file stays whole.
     const std::string temp = NextTemporaryPath(path);
     ASSERT_TRUE(MakeDirectory(temp));
     SettingsValue = 43;
     SaveSettings();
-    EXPECT_EQ(LastErrorReport(), "Error: SaveSettings()-cannot write " + path);
     std::remove(NativePath(temp).c_str());
     LoadSettings();
     EXPECT_EQ(SettingsValue, -7);
