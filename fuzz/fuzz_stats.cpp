@@ -1,12 +1,13 @@
 // Every stats parser over the same input: the first byte picks the table.
-// Rows keep only finite numbers, and weapon counts within their range that
-// give a new weapon a reserve it may hold.
+// Rows keep only finite numbers, file names below their folders, and weapon
+// counts within their range that give a new weapon a reserve it may hold.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
+#include "core/strings.h"
 #include "game/stats.h"
 
 namespace {
@@ -34,6 +35,14 @@ void ExpectCounts(const WeaponType& r) {
     }
 }
 
+// A file a row names lies below its table's folder (an empty row names none).
+void ExpectBelow(const char* folder, const std::string& path) {
+    const std::string prefix = folder;
+    if (!path.empty() && (path.compare(0, prefix.size(), prefix) != 0 || !IsPathBelowFolder(path))) {
+        __builtin_trap();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ParseSoldierTypes(in, "fuzz", t);
         for (const SoldierType& r : t) {
             ExpectFinite({r.maxArmour, r.health, r.speed});
+            ExpectBelow("data\\models\\characters\\", r.model);
         }
         break;
     }
@@ -57,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const WeaponType& r : t) {
             ExpectFinite({r.fourthFloat, r.reloadTime, r.coolDown, r.damage, r.muzzleSpeed});
             ExpectCounts(r);
+            ExpectBelow("data\\ui\\", r.image);
+            ExpectBelow("data\\models\\weapons\\", r.model);
         }
         break;
     }
@@ -65,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ParseGrenadeTypes(in, "fuzz", t);
         for (const GrenadeType& r : t) {
             ExpectFinite({r.firstFloat, r.blast, r.throwSpeed, r.fuse});
+            ExpectBelow("data\\ui\\", r.icon);
+            ExpectBelow("data\\models\\projectiles\\", r.model);
         }
         break;
     }
@@ -73,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ParseVehicleTypes(in, "fuzz", t);
         for (const VehicleType& v : t) {
             ExpectFinite({v.floats[0], v.floats[1], v.floats[2], v.floats[3]});
+            ExpectBelow("data\\models\\vehicles\\", v.model);
             for (const std::string& s : v.seatBones) {
                 if (s.empty()) {
                     __builtin_trap();
@@ -86,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ParseProjectileTypes(in, "fuzz", t);
         for (const ProjectileType& p : t) {
             ExpectFinite({p.mass, p.bounceFactor, p.acceleration, p.drag, p.sixthFloat, p.gravityFactor});
+            ExpectBelow("data\\ui\\", p.image);
+            ExpectBelow("data\\models\\projectiles\\", p.model);
             if (p.drag != 0.0f && !(p.mass > 0.0f)) {
                 __builtin_trap();
             }

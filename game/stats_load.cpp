@@ -11,6 +11,19 @@ namespace {
 const char* const TabSeparators = "\t";
 const char* const VehicleSeparators = "\t,()";
 
+// Fields of a row of each table; a vehicle's seat names follow its seven.
+const size_t SoldierFields = 6;
+const size_t WeaponFields = 11;
+const size_t GrenadeFields = 9;
+const size_t VehicleFields = 7;
+const size_t ProjectileFields = 9;
+
+size_t FieldsRead(const SoldierType&) { return SoldierFields; }
+size_t FieldsRead(const WeaponType&) { return WeaponFields; }
+size_t FieldsRead(const GrenadeType&) { return GrenadeFields; }
+size_t FieldsRead(const VehicleType& row) { return VehicleFields + row.seatBones.size(); }
+size_t FieldsRead(const ProjectileType&) { return ProjectileFields; }
+
 // Reads a stats file: a first line whose second token is the row count, a
 // heading line, then the rows. Each row is split into its fields and handed to
 // parse, which fills the row or names its fault. Battles refer to rows by
@@ -57,6 +70,13 @@ bool ParseTable(std::istream& in, const std::string& fileName, const char* loade
             }
             whole = false;
             row = Row();
+        } else if (fields.size() > FieldsRead(row)) {
+            // The row reads the fields its table has; the rest may be a
+            // file's own notes, so the row loads, but is not taken silently.
+            ReportError("Error", std::string(loader) + "-" + fileName + " line " + IntToString(lineNumber) + ": " +
+                                     IntToString((int)fields.size()) + " fields of " +
+                                     IntToString((int)FieldsRead(row)) + ", the last " +
+                                     IntToString((int)(fields.size() - FieldsRead(row))) + " not read");
         }
         table.push_back(row);
     }
@@ -82,6 +102,20 @@ bool Float(const std::vector<std::string>& f, size_t i, float& out, std::string&
     return false;
 }
 
+// A file the row names, put after the table's folder for it. The name must
+// stay below that folder: "..\..\x.mbm" would load a model or an image from
+// anywhere on the disk.
+bool FileIn(const char* folder, const std::vector<std::string>& f, size_t i, const char* what, std::string& out,
+            std::string& fault) {
+    if (IsPathBelowFolder(f[i])) {
+        out = folder + f[i];
+        return true;
+    }
+    fault = std::string(what) + " \"" + f[i] + "\" (field " + IntToString((int)i + 1) + ") is not a file below " +
+            folder;
+    return false;
+}
+
 // A count field (rounds of a clip, of a weapon, of its reserve): from 0 to
 // MaxRoundCount, so the weapons' sums of them never overflow.
 bool Count(const std::vector<std::string>& f, size_t i, int& out, std::string& fault) {
@@ -95,25 +129,23 @@ bool Count(const std::vector<std::string>& f, size_t i, int& out, std::string& f
 }
 
 bool ParseSoldierRow(const std::vector<std::string>& f, SoldierType& row, std::string& fault) {
-    if (TooFew(f, 6, fault)) {
+    if (TooFew(f, SoldierFields, fault)) {
         return false;
     }
     row.name = f[0];
-    row.model = "data\\models\\characters\\" + f[1];
     row.weapon = TextToInt(f[2]);
-    return Float(f, 3, row.maxArmour, fault) && Float(f, 4, row.health, fault) &&
-           Float(f, 5, row.speed, fault);
+    return FileIn("data\\models\\characters\\", f, 1, "model", row.model, fault) &&
+           Float(f, 3, row.maxArmour, fault) && Float(f, 4, row.health, fault) && Float(f, 5, row.speed, fault);
 }
 
 bool ParseWeaponRow(const std::vector<std::string>& f, WeaponType& row, std::string& fault) {
-    if (TooFew(f, 11, fault)) {
+    if (TooFew(f, WeaponFields, fault)) {
         return false;
     }
     row.name = f[0];
-    row.image = "data\\ui\\" + f[1];
-    row.model = "data\\models\\weapons\\" + f[2];
-    if (!Count(f, 3, row.clipSize, fault) || !Count(f, 4, row.ammunition, fault) ||
-        !Count(f, 5, row.maxReserve, fault)) {
+    if (!FileIn("data\\ui\\", f, 1, "image", row.image, fault) ||
+        !FileIn("data\\models\\weapons\\", f, 2, "model", row.model, fault) || !Count(f, 3, row.clipSize, fault) ||
+        !Count(f, 4, row.ammunition, fault) || !Count(f, 5, row.maxReserve, fault)) {
         return false;
     }
     // A new weapon's reserve is its ammunition less the clip: below 0 a reload
@@ -137,12 +169,11 @@ bool ParseWeaponRow(const std::vector<std::string>& f, WeaponType& row, std::str
 }
 
 bool ParseGrenadeRow(const std::vector<std::string>& f, GrenadeType& row, std::string& fault) {
-    if (TooFew(f, 9, fault)) {
+    if (TooFew(f, GrenadeFields, fault) || !FileIn("data\\ui\\", f, 1, "icon", row.icon, fault) ||
+        !FileIn("data\\models\\projectiles\\", f, 2, "model", row.model, fault)) {
         return false;
     }
     row.name = f[0];
-    row.icon = "data\\ui\\" + f[1];
-    row.model = "data\\models\\projectiles\\" + f[2];
     row.firstInt = TextToInt(f[3]);
     row.secondInt = TextToInt(f[4]);
     return Float(f, 5, row.firstFloat, fault) && Float(f, 6, row.blast, fault) &&
@@ -150,7 +181,7 @@ bool ParseGrenadeRow(const std::vector<std::string>& f, GrenadeType& row, std::s
 }
 
 bool ParseVehicleRow(const std::vector<std::string>& f, VehicleType& row, std::string& fault) {
-    if (TooFew(f, 7, fault)) {
+    if (TooFew(f, VehicleFields, fault) || !FileIn("data\\models\\vehicles\\", f, 1, "model", row.model, fault)) {
         return false;
     }
     int seats = TextToInt(f[6]);
@@ -158,11 +189,10 @@ bool ParseVehicleRow(const std::vector<std::string>& f, VehicleType& row, std::s
         fault = "negative seat count";
         return false;
     }
-    if (TooFew(f, 7 + (size_t)seats, fault)) {
+    if (TooFew(f, VehicleFields + (size_t)seats, fault)) {
         return false;
     }
     row.name = f[0];
-    row.model = "data\\models\\vehicles\\" + f[1];
     for (int i = 0; i < 4; i++) {
         if (!Float(f, 2 + i, row.floats[i], fault)) {
             return false;
@@ -173,15 +203,15 @@ bool ParseVehicleRow(const std::vector<std::string>& f, VehicleType& row, std::s
 }
 
 bool ParseProjectileRow(const std::vector<std::string>& f, ProjectileType& row, std::string& fault) {
-    if (TooFew(f, 9, fault)) {
+    if (TooFew(f, ProjectileFields, fault)) {
         return false;
     }
     row.name = f[0];
-    row.image = f[1][0] == '0' ? std::string() : "data\\ui\\" + f[1];
-    row.model = "data\\models\\projectiles\\" + f[2];
-    if (!Float(f, 3, row.mass, fault) || !Float(f, 4, row.bounceFactor, fault) ||
-        !Float(f, 5, row.acceleration, fault) || !Float(f, 6, row.sixthFloat, fault) ||
-        !Float(f, 7, row.drag, fault) || !Float(f, 8, row.gravityFactor, fault)) {
+    // A text that starts with '0' names no image.
+    if ((f[1][0] != '0' && !FileIn("data\\ui\\", f, 1, "image", row.image, fault)) ||
+        !FileIn("data\\models\\projectiles\\", f, 2, "model", row.model, fault) || !Float(f, 3, row.mass, fault) ||
+        !Float(f, 4, row.bounceFactor, fault) || !Float(f, 5, row.acceleration, fault) ||
+        !Float(f, 6, row.sixthFloat, fault) || !Float(f, 7, row.drag, fault) || !Float(f, 8, row.gravityFactor, fault)) {
         return false;
     }
     // The drag step divides by the mass.

@@ -68,12 +68,15 @@ bool ReadAnimationList(std::istream& in,
 bool ResolveAnimationAlias(const std::string& alias, std::string& path);
 bool FindAnimationClip(const std::string& name, CAnimationClip*& out);
 bool LoadAnimationClip(const std::string& name);
-// The clip of that name, loaded when needed; null when it cannot be had.
+// The clip of that name, loaded when needed; null when it cannot be had. A
+// file that cannot be opened or read whole is reported and not tried again
+// until ClearAnimationClips.
 CAnimationClip* GetAnimationClip(const std::string& name);
 // Reads a clip file's tokens; false on a cut or malformed file.
 bool ReadAnimationClip(std::istream& in, CAnimationClip& clip);
 bool GetAnimationClipLength(const std::string& name, float& length);
-// Frees every clip; animators drop the entries that played them.
+// Frees every clip and forgets the files that failed; animators drop the
+// entries that played them.
 void ClearAnimationClips();
 // Counts ClearAnimationClips calls: an entry of an older count has lost its clip.
 int AnimationClipGeneration();

@@ -1,7 +1,9 @@
 // The alias list and the clip registry. Files are read into a local record
-// and kept only when whole, so a missing or broken clip that a soldier asks
-// for every frame costs a failed open, never a new registry entry.
+// and kept only when whole, so a missing or broken clip never adds a registry
+// entry; the files that failed are remembered, so one that a soldier asks
+// for every frame is read and reported once a start.
 #include <fstream>
+#include <set>
 
 #include "core/error.h"
 #include "core/files.h"
@@ -40,6 +42,12 @@ bool ReadFloatToken(std::istream& in, float& out) {
         return false;
     out = TextToFloat(token);
     return true;
+}
+
+// Clip files that could not be read, by lower-case path.
+std::set<std::string>& FailedClipFiles() {
+    static std::set<std::string>& failed = *new std::set<std::string>;
+    return failed;
 }
 
 }  // namespace
@@ -148,14 +156,15 @@ CAnimationClip* GetAnimationClip(const std::string& name) {
         if (EqualIgnoringCase(c.sourcePath, path))
             return &c;
     }
-    std::ifstream in;
-    if (!OpenInputFile(in, path)) {
-        ReportError("Error", "LoadAnimationClip()-cannot open " + path);
+    const std::string failedKey = ToLowerCase(path);
+    if (FailedClipFiles().count(failedKey))
         return nullptr;
-    }
+    std::ifstream in;
     CAnimationClip loaded;
-    if (!ReadAnimationClip(in, loaded)) {
-        ReportError("Error", "LoadAnimationClip()-malformed " + path);
+    const bool opened = OpenInputFile(in, path);
+    if (!opened || !ReadAnimationClip(in, loaded)) {
+        FailedClipFiles().insert(failedKey);
+        ReportError("Error", std::string("LoadAnimationClip()-") + (opened ? "malformed " : "cannot open ") + path);
         return nullptr;
     }
     loaded.sourcePath = path;
@@ -185,6 +194,7 @@ int AnimationClipGeneration() {
 
 void ClearAnimationClips() {
     AnimationClipRegistry().clear();
+    FailedClipFiles().clear();
     clipGeneration++;
 }
 

@@ -1,12 +1,15 @@
 #include "ui/game_ui.h"
 
 #include <cmath>
+#include <set>
 #include <sstream>
 
 #include "app/keyboard.h"
 #include "app/state_manager.h"
+#include "core/error.h"
 #include "core/files.h"
 #include "core/sections.h"
+#include "core/strings.h"
 #include "game/player/player_controller.h"
 #include "game/soldiers/soldier.h"
 #include "game/soldiers/vehicle.h"
@@ -40,23 +43,58 @@ DialogueEntry ReadDialogueEntry(std::istream& in, const std::string& key) {
     return entry;
 }
 
-void CUIDialogue::Load(std::istream& in) {
+std::vector<std::string> CUIDialogue::Read(std::istream& in) {
     ammoLines.clear();
     pickupLines.clear();
     vehicleLines.clear();
+    std::vector<std::string> missing;
+    auto entry = [&](const std::string& key) {
+        DialogueEntry e = ReadDialogueEntry(in, key);
+        if (e.format.empty()) {
+            missing.push_back(key);
+        }
+        return e;
+    };
     for (const WeaponType& weapon : g_weaponTypes) {
-        ammoLines.push_back(ReadDialogueEntry(in, "Ammo " + weapon.name));
-        pickupLines.push_back(ReadDialogueEntry(in, "Pickup " + weapon.name));
+        ammoLines.push_back(entry("Ammo " + weapon.name));
+        pickupLines.push_back(entry("Pickup " + weapon.name));
     }
     if (!g_grenadeTypes.empty()) {
-        ammoLines.push_back(ReadDialogueEntry(in, "Ammo " + g_grenadeTypes[0].name));
+        ammoLines.push_back(entry("Ammo " + g_grenadeTypes[0].name));
     }
     for (const VehicleType& vehicle : g_vehicleTypes) {
         vehicleLines.emplace_back();
         for (const std::string& seat : vehicle.seatBones) {
-            vehicleLines.back().push_back(ReadDialogueEntry(in, "Vehicle " + vehicle.name + " " + seat));
+            vehicleLines.back().push_back(entry("Vehicle " + vehicle.name + " " + seat));
         }
     }
+    return missing;
+}
+
+void CUIDialogue::Load(const std::string& fileName) {
+    std::ifstream file;
+    std::istringstream none;
+    const bool opened = OpenInputFile(file, fileName);
+    const std::vector<std::string> missing = Read(opened ? static_cast<std::istream&>(file) : none);
+    // Every battle's display reads the file: its fault is one fault a start.
+    static std::set<std::string>& reported = *new std::set<std::string>;
+    if ((opened && missing.empty()) || !reported.insert(ToLowerCase(fileName)).second) {
+        return;
+    }
+    if (!opened) {
+        ReportError("Error", "CUIDialogue::Load()-Unable to open " + fileName +
+                                 ": no pick-up, ammunition or seat lines are shown");
+        return;
+    }
+    const size_t shown = 8;
+    std::string keys;
+    for (size_t i = 0; i < missing.size() && i < shown; i++) {
+        keys += (i ? ", \"" : "\"") + missing[i] + "\"";
+    }
+    if (missing.size() > shown) {
+        keys += " and " + IntToString(int(missing.size() - shown)) + " more";
+    }
+    ReportError("Error", "CUIDialogue::Load()-" + fileName + " has no line for " + keys);
 }
 
 const DialogueEntry* CUIDialogue::AmmoLine(int kind) const {
@@ -79,13 +117,7 @@ CGameUI::~CGameUI() {
 
 void CGameUI::Init(CWorld* battle) {
     world = battle;
-    std::ifstream file;
-    if (OpenInputFile(file, DialogueFile)) {
-        dialogue.Load(file);
-    } else {
-        std::istringstream none;
-        dialogue.Load(none);
-    }
+    dialogue.Load(DialogueFile);
     radarDots.clear();
     dialogueFade = 0.0f;
     mode = UI_MODE_REGULAR;

@@ -57,7 +57,12 @@ struct TimedLine {
 };
 
 struct CUIDialogue {
-    void Load(std::istream& in);
+    // Reads the lines from the file. A file that cannot be opened, or that
+    // has no line for a key, is reported (the keys named) the first time
+    // this start: every battle's display reads it.
+    void Load(const std::string& fileName);
+    // The reader behind Load: the keys that found no line.
+    std::vector<std::string> Read(std::istream& in);
     // Notice kind to ammunition line: weapons by type, grenades (kind 6 and
     // above) to the grenade line; null for a kind with no line.
     const DialogueEntry* AmmoLine(int kind) const;

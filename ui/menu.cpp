@@ -1,6 +1,7 @@
 #include "ui/menu.h"
 
 #include <fstream>
+#include <set>
 
 #include "app/keyboard.h"
 #include "app/mouse.h"
@@ -101,6 +102,14 @@ static uint32_t ReadSize(const std::string& text) {
     return n < 0 ? 0u : n > MENU_MAX_SIZE ? (uint32_t)MENU_MAX_SIZE : (uint32_t)n;
 }
 
+// Menus are loaded again each time they open (the pause menu at every
+// Escape), so a faulty file would be reported as often: the files reported
+// this start, by lower-case name, are not reported again.
+static bool FirstMenuFault(const std::string& fileName) {
+    static std::set<std::string>& reported = *new std::set<std::string>;
+    return reported.insert(ToLowerCase(fileName)).second;
+}
+
 bool CMenu::Load(const std::string& fileName) {
     name = fileName;
     // Binary: a Windows text-mode read ends the file at the first Ctrl-Z
@@ -110,11 +119,13 @@ bool CMenu::Load(const std::string& fileName) {
     if (!OpenInputFile(in, fileName, true)) {
         // Every menu is shipped; without its file a menu (or the battle's
         // display, whose layout is a menu) is simply missing.
-        ReportError("Error", "CMenu::Load()-Unable to open " + fileName);
+        if (FirstMenuFault(fileName)) {
+            ReportError("Error", "CMenu::Load()-Unable to open " + fileName);
+        }
         return false;
     }
     std::string fault;
-    if (!Read(in, &fault)) {
+    if (!Read(in, &fault) && FirstMenuFault(fileName)) {
         ReportError("Error", "CMenu::Read()-" + fileName + " " + fault);
     }
     return true;

@@ -121,13 +121,13 @@ TEST(Stats, FaultyRowsKeepTheirPlaceAndAreNamed) {
                       "w.txt line 5: field 4 is not a count from 0 to 100000 (\"100001\").");
     // A new weapon's reserve (ammunition less the clip) must lie between 0
     // and the maximum reserve; both bounds themselves are fine.
-    faults = FourWeaponRowFaults("Short\ta\tb\t30\t10\t120\t4\t5\t6\t7\t8\n"
+    faults = FourWeaponRowFaults("Short\ta\tb\t30\t29\t120\t4\t5\t6\t7\t8\n"
                                  "Full\ta\tb\t30\t30\t0\t4\t5\t6\t7\t8\n"
                                  "Over\ta\tb\t30\t151\t120\t4\t5\t6\t7\t8\n"
                                  "Brim\ta\tb\t30\t150\t120\t4\t5\t6\t7\t8\n", w);
     ASSERT_EQ(w.size(), 4u);
     EXPECT_EQ(std::tie(w[0].name, w[1].name, w[2].name, w[3].name), std::make_tuple("", "Full", "", "Brim"));
-    EXPECT_EQ(faults, "w.txt line 3: ammunition 10 (field 5) is below the clip size 30 (field 4).\n"
+    EXPECT_EQ(faults, "w.txt line 3: ammunition 29 (field 5) is below the clip size 30 (field 4).\n"
                       "w.txt line 5: ammunition 151 (field 5) less the clip size 30 (field 4) is above the "
                       "maximum reserve 120 (field 6).");
 
@@ -137,12 +137,29 @@ TEST(Stats, FaultyRowsKeepTheirPlaceAndAreNamed) {
 
 namespace {
 
-// Each table's row layout: a good row's fields and which of them are floats.
+// A field that names a file, and the folder the file is looked for in.
+struct FileField {
+    int field;
+    const char* what;
+    const char* folder;
+};
+
+// Each table's row layout: a good row's fields, which of them are floats and
+// which name files.
 struct RowLayout {
     const char* table;
     std::vector<std::string> fields;
     std::vector<int> floats;
+    std::vector<FileField> files;
     bool (*parse)(const std::string& text, std::string* faults);
+
+    // The good row's text, with one field's text changed (none for -1).
+    std::string Text(int field, const std::string& value) const {
+        std::string row;
+        for (size_t i = 0; i < fields.size(); i++)
+            row += (i ? "\t" : "") + ((int)i == field ? value : fields[i]);
+        return "Table\t1\nheading\n" + row + "\n";
+    }
 };
 
 template <class Type, bool (*P)(std::istream&, const std::string&, std::vector<Type>&, std::string*)>
@@ -153,14 +170,17 @@ bool ParseText(const std::string& text, std::string* faults) {
 }
 
 const RowLayout RowLayouts[] = {
-    {"soldiers", {"S", "s.mbm", "0", "1", "2", "3"}, {3, 4, 5}, ParseText<SoldierType, ParseSoldierTypes>},
+    {"soldiers", {"S", "s.mbm", "0", "1", "2", "3"}, {3, 4, 5}, {{1, "model", "data\\models\\characters\\"}},
+     ParseText<SoldierType, ParseSoldierTypes>},
     {"weapons", {"W", "w.png", "w.mbm", "1", "2", "3", "4", "5", "6", "7", "8"}, {6, 7, 8, 9, 10},
-     ParseText<WeaponType, ParseWeaponTypes>},
+     {{1, "image", "data\\ui\\"}, {2, "model", "data\\models\\weapons\\"}}, ParseText<WeaponType, ParseWeaponTypes>},
     {"grenades", {"G", "g.png", "g.mbm", "1", "2", "3", "4", "5", "6"}, {5, 6, 7, 8},
+     {{1, "icon", "data\\ui\\"}, {2, "model", "data\\models\\projectiles\\"}},
      ParseText<GrenadeType, ParseGrenadeTypes>},
-    {"vehicles", {"V", "v.mbm", "1", "2", "3", "4", "(1,Seat)"}, {2, 3, 4, 5},
-     ParseText<VehicleType, ParseVehicleTypes>},
-    {"projectiles", {"P", "0", "p.mbm", "1", "0.5", "3", "4", "0.2", "1"}, {3, 4, 5, 6, 7, 8},
+    {"vehicles", {"V", "v.mbm", "1", "2", "3", "4", "1", "Seat"}, {2, 3, 4, 5},
+     {{1, "model", "data\\models\\vehicles\\"}}, ParseText<VehicleType, ParseVehicleTypes>},
+    {"projectiles", {"P", "p.png", "p.mbm", "1", "0.5", "3", "4", "0.2", "1"}, {3, 4, 5, 6, 7, 8},
+     {{1, "image", "data\\ui\\"}, {2, "model", "data\\models\\projectiles\\"}},
      ParseText<ProjectileType, ParseProjectileTypes>},
 };
 
@@ -170,12 +190,7 @@ const RowLayout RowLayouts[] = {
 // that field.
 TEST(Stats, EveryFloatFieldRefusesNonFiniteNumbers) {
     for (const RowLayout& layout : RowLayouts) {
-        auto text = [&](int field, const std::string& value) {
-            std::string row;
-            for (size_t i = 0; i < layout.fields.size(); i++)
-                row += (i ? "\t" : "") + ((int)i == field ? value : layout.fields[i]);
-            return "Table\t1\nheading\n" + row + "\n";
-        };
+        auto text = [&](int field, const std::string& value) { return layout.Text(field, value); };
         std::string faults;
         EXPECT_TRUE(layout.parse(text(-1, ""), &faults)) << layout.table << ": " << faults;
         for (int field : layout.floats) {
@@ -187,6 +202,43 @@ TEST(Stats, EveryFloatFieldRefusesNonFiniteNumbers) {
                     << layout.table;
             }
         }
+    }
+}
+
+// A file a row names stays below its table's folder for it: a name that
+// climbs out, starts at the root or a drive is a faulty row naming its field.
+// Folders below are fine.
+TEST(Stats, EveryFileFieldStaysBelowItsFolder) {
+    for (const RowLayout& layout : RowLayouts) {
+        for (const FileField& file : layout.files) {
+            std::string faults;
+            EXPECT_TRUE(layout.parse(layout.Text(file.field, "sub/dir\\x.png"), &faults)) << faults;
+            for (const char* bad : {"..\\..\\..\\..\\esc.mbm", "sub\\..\\..\\esc.png", "\\esc.png", "C:esc.png"}) {
+                faults.clear();
+                EXPECT_FALSE(layout.parse(layout.Text(file.field, bad), &faults)) << layout.table << " " << bad;
+                EXPECT_EQ(faults, "t.txt line 3: " + std::string(file.what) + " \"" + bad + "\" (field " +
+                                      std::to_string(file.field + 1) + ") is not a file below " + file.folder + ".")
+                    << layout.table;
+            }
+        }
+    }
+}
+
+// A row with more fields than its table reads loads as it is, and the file
+// and line are reported once.
+TEST(Stats, ExtraFieldsAreReportedAndTheRowKept) {
+    for (const RowLayout& layout : RowLayouts) {
+        const int reports = ErrorReportCount();
+        std::string faults;
+        EXPECT_TRUE(layout.parse(layout.Text(-1, ""), &faults)) << faults;
+        EXPECT_EQ(ErrorReportCount(), reports) << LastErrorReport();
+        const int last = (int)layout.fields.size() - 1;
+        EXPECT_TRUE(layout.parse(layout.Text(last, layout.fields[last] + "\tnote\t12"), &faults)) << faults;
+        EXPECT_EQ(ErrorReportCount(), reports + 1);
+        EXPECT_NE(LastErrorReport().find("-t.txt line 3: " + std::to_string(layout.fields.size() + 2) + " fields of " +
+                                         std::to_string(layout.fields.size()) + ", the last 2 not read"),
+                  std::string::npos)
+            << LastErrorReport();
     }
 }
 
@@ -217,8 +269,10 @@ TEST(Stats, MissingFileAndShortTablesStopTheStart) {
 TEST(Stats, ShippedTablesLoadAndAFaultyRowStopsTheStart) {
     ClearStatsTables();
     std::string message;
+    const int reports = ErrorReportCount();
     ASSERT_TRUE(LoadStatsTables(message)) << message;
     EXPECT_TRUE(message.empty());
+    EXPECT_EQ(ErrorReportCount(), reports) << LastErrorReport();
     EXPECT_EQ(g_weaponTypes.size(), 6u);
     EXPECT_EQ(GetSoldierType(0).weapon, 1);
     for (const SoldierType& s : g_soldierTypes)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "core/error.h"
 #include "render/animation.h"
 #include "render/node.h"
 #include "test_mesh_util.h"
@@ -124,16 +125,23 @@ TEST_F(Animation, ListAndClipFilesAreReadWholeOrNotAtAll) {
     }
 }
 
-TEST_F(Animation, MissingOrBrokenClipsNeverGrowTheRegistry) {
+// A missing or broken clip asked for every frame is reported once, by its
+// file, and not read again (a fixed file loads after ClearAnimationClips).
+TEST_F(Animation, MissingOrBrokenClipsAreReportedOnceAndNeverGrowTheRegistry) {
     AnimationAliasList().push_back({"hold", Path("missing.txt")});
     AnimationAliasList().push_back({"broken", Write("broken.txt", "Clip broken Length 1 Tracks 4294967295")});
+    const std::string fewKeys = "Clip few Length 1 Tracks 1 Bone Spine Keys 4 Data " + Key(0, 0.5) + Key(1, 1);
+    AnimationAliasList().push_back({"few", Write("few.txt", fewKeys)});
+    AnimationAliasList().push_back({"few again", Path("FEW.txt")});
+    const int reports = ErrorReportCount();
     for (int frame = 0; frame < 50; frame++) {
-        EXPECT_FALSE(animator.Play("hold", 2, 0, 0));
-        EXPECT_FALSE(animator.Play("broken", 2, 0, 0));
-        EXPECT_FALSE(animator.Play("unknown alias", 2, 0, 0));
+        for (const char* name : {"hold", "broken", "few", "few again", "unknown alias"})
+            EXPECT_FALSE(animator.Play(name, 2, 0, 0)) << name;
     }
     EXPECT_TRUE(AnimationClipRegistry().empty());
     EXPECT_TRUE(animator.GetPlaying().empty());
+    EXPECT_EQ(ErrorReportCount(), reports + 3);
+    EXPECT_EQ(LastErrorReport(), "Error: LoadAnimationClip()-malformed " + Path("few.txt"));
 
     // A clip whose stored name differs from its alias is read once.
     AddClip("alias", 1, {{"Spine", {Key(0.5f, 1)}}});
@@ -142,6 +150,12 @@ TEST_F(Animation, MissingOrBrokenClipsNeverGrowTheRegistry) {
     for (int frame = 0; frame < 5; frame++)
         EXPECT_TRUE(LoadAnimationClip("alias"));
     EXPECT_EQ(AnimationClipRegistry().size(), 1u);
+
+    Write("few.txt", "Clip few Length 1 Tracks 1 Bone Spine Keys 2 Data " + Key(0, 0.5) + Key(1, 1));
+    EXPECT_FALSE(animator.Play("few", 2, 0, 0)) << "read again";
+    ClearAnimationClips();
+    EXPECT_TRUE(animator.Play("few", 2, 0, 0));
+    EXPECT_EQ(ErrorReportCount(), reports + 3);
 }
 
 TEST_F(Animation, TwoKeyTrackByHand) {

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 
 #include "app/state_manager.h"
+#include "core/error.h"
 #include "core/files.h"
 #include "game/player/player_controller.h"
 #include "game/soldiers/vehicle.h"
@@ -102,7 +104,7 @@ TEST_F(GameTest, ShippedLinesCoverEveryWeaponGrenadeAndSeat) {
     std::ifstream file;
     ASSERT_TRUE(OpenInputFile(file, DialogueFile));
     CUIDialogue dialogue;
-    dialogue.Load(file);
+    EXPECT_TRUE(dialogue.Read(file).empty());
     ASSERT_EQ(dialogue.ammoLines.size(), g_weaponTypes.size() + 1);
     for (const DialogueEntry& e : dialogue.ammoLines) EXPECT_NE(e.format, "");
     for (const DialogueEntry& e : dialogue.pickupLines) EXPECT_NE(e.format, "");
@@ -113,6 +115,47 @@ TEST_F(GameTest, ShippedLinesCoverEveryWeaponGrenadeAndSeat) {
     }
     EXPECT_EQ(dialogue.AmmoLine(-1), nullptr);
     EXPECT_EQ(dialogue.AmmoLine(NoticeGrenadeKind + 5), &dialogue.ammoLines.back());
+}
+
+// A dialogue file that is missing, or lacks lines, gives empty lines and is
+// reported once a start, naming what is missing: every battle reads it.
+TEST_F(GameTest, MissingDialogueLinesAreReportedOnce) {
+    const int reports = ErrorReportCount();
+    CUIDialogue dialogue;
+    for (int battle = 0; battle < 2; battle++)
+        dialogue.Load("no_such_ui.txt");
+    EXPECT_EQ(ErrorReportCount(), reports + 1);
+    EXPECT_EQ(LastErrorReport(), "Error: CUIDialogue::Load()-Unable to open no_such_ui.txt: no pick-up, "
+                                 "ammunition or seat lines are shown");
+    ASSERT_EQ(dialogue.pickupLines.size(), g_weaponTypes.size());
+    EXPECT_EQ(dialogue.pickupLines[1].format, "");
+
+    std::string text;
+    for (const WeaponType& w : g_weaponTypes)
+        text += "Ammo " + w.name + "\n\"%i rounds\" 0\nPickup " + w.name + "\n\"Take it\"\n";
+    text += "Vehicle Buggy Seat_Driver\nno quotes\n";
+    std::ofstream("part_ui.txt") << text;
+    for (int battle = 0; battle < 2; battle++)
+        dialogue.Load("part_ui.txt");
+    std::remove("part_ui.txt");
+    EXPECT_EQ(ErrorReportCount(), reports + 2);
+    EXPECT_EQ(LastErrorReport(), "Error: CUIDialogue::Load()-part_ui.txt has no line for \"Ammo Grenade\", "
+                                 "\"Vehicle Buggy Seat_Driver\", \"Vehicle Buggy Seat_Gunner\"");
+    EXPECT_EQ(dialogue.pickupLines[1].format, "Take it");
+
+    // Random bytes: every key is missing; the report names the first few.
+    std::mt19937 rng(42);
+    std::string bytes;
+    for (int i = 0; i < 4096; i++)
+        bytes += char(rng() % 256);
+    std::ofstream("random_ui.txt", std::ios::binary) << bytes;
+    dialogue.Load("random_ui.txt");
+    std::remove("random_ui.txt");
+    EXPECT_EQ(ErrorReportCount(), reports + 3);
+    EXPECT_NE(LastErrorReport().find("random_ui.txt has no line for \"Ammo Combat Knife\", \"Pickup Combat Knife\""),
+              std::string::npos)
+        << LastErrorReport();
+    EXPECT_NE(LastErrorReport().find(" and 7 more"), std::string::npos) << LastErrorReport();
 }
 
 TEST_F(GameTest, BattleStartsPausesResumesAndLeavesForTheCampaign) {

@@ -140,15 +140,25 @@ TEST(MenuFileTest, FaultsNameTheLineAndWhy) {
         EXPECT_NE(menu.FindButton(field == 2 ? 7 : 3), nullptr);
     }
     // Through Load the report names the file; a button cut short by the end.
+    // A menu opened again (the pause menu at every Escape) reads its file
+    // again but reports it only the first time.
     std::ofstream("menu_bad.txt") << one << "n\nB\nx\n\x1a\n";
-    CMenu bad;
-    EXPECT_TRUE(bad.Load("menu_bad.txt"));
+    const int reports = ErrorReportCount();
+    for (int open = 0; open < 3; open++) {
+        CMenu bad;
+        EXPECT_TRUE(bad.Load("menu_bad.txt"));
+        EXPECT_EQ(bad.GetButtonCount(), 1);
+    }
+    EXPECT_EQ(ErrorReportCount(), reports + 1);
     EXPECT_EQ(LastErrorReport(), "Error: CMenu::Read()-menu_bad.txt line 18: x \"?\" is not a whole number (read "
                                  "as 0); reading stopped at line 18: the file ends inside button \"B\" (after 2 "
                                  "of its 7 pairs); it is left out; 1 button read");
     std::remove("menu_bad.txt");
-    CMenu missing;
-    EXPECT_FALSE(missing.Load("data\\menu\\NoSuchMenu.txt"));
+    for (int open = 0; open < 3; open++) {
+        CMenu missing;
+        EXPECT_FALSE(missing.Load("data\\menu\\NoSuchMenu.txt"));
+    }
+    EXPECT_EQ(ErrorReportCount(), reports + 2);
     EXPECT_EQ(LastErrorReport(), "Error: CMenu::Load()-Unable to open data\\menu\\NoSuchMenu.txt");
 }
 

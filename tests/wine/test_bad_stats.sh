@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A stats set the battle cannot run on is shown in a message box at start-up,
-# and the program ends with exit code 1: too few weapon rows, and (from a
-# game folder two levels down) a rifle row whose ammunition is below its clip,
-# which _error.txt names by its file and line.
+# and the program ends with exit code 1: too few weapon rows; (from a game
+# folder two levels down) a rifle row whose ammunition is below its clip,
+# which _error.txt names by its file and line; and a soldiers row whose model
+# and a weapons row whose image lie outside the game's folder, each named by
+# file, line and field.
 source "$(dirname "$0")/harness.sh"
 vx_start
 
@@ -48,3 +50,19 @@ refused rifle_message
 cat "$VX_GAME/_error.txt"
 grep -qF 'data\stats\weapons.txt line 4: ammunition 10 (field 5) is below the clip size 30 (field 4)' \
   "$VX_GAME/_error.txt" || vx_fail "_error.txt does not name the rifle's row"
+
+# The names climb out of data\models\characters\ and data\ui\ to files
+# that are there, two folders above the game's.
+stats_folder "$VX_OUT/game/Games/Climbing"
+cp "$VEXMOOR_INSTALL_DIR/data/models/characters/hero.mbm" "$VX_OUT/game/escaped_hero.mbm"
+cp "$VEXMOOR_INSTALL_DIR/data/ui/rifle.png" "$VX_OUT/game/esc_rifle.png"
+awk -F'\t' -v OFS='\t' '$1 == "Rifleman" { $2 = "..\\..\\..\\..\\..\\escaped_hero.mbm" } 1' \
+  "$VEXMOOR_INSTALL_DIR/data/stats/soldiers.txt" > "$VX_GAME/data/stats/soldiers.txt"
+awk -F'\t' -v OFS='\t' '$1 == "Rifle" { $2 = "..\\..\\..\\..\\esc_rifle.png" } 1' \
+  "$VEXMOOR_INSTALL_DIR/data/stats/weapons.txt" > "$VX_GAME/data/stats/weapons.txt"
+refused climbing_message
+cat "$VX_GAME/_error.txt"
+grep -qF 'LoadSoldierTypes()-data\stats\soldiers.txt line 4: model "..\..\..\..\..\escaped_hero.mbm" (field 2) is not a file below data\models\characters\' \
+  "$VX_GAME/_error.txt" || vx_fail "_error.txt does not name the soldier's model"
+grep -qF 'LoadWeaponTypes()-data\stats\weapons.txt line 4: image "..\..\..\..\esc_rifle.png" (field 2) is not a file below data\ui\' \
+  "$VX_GAME/_error.txt" || vx_fail "_error.txt does not name the rifle's image"

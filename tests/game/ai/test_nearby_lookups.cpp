@@ -71,7 +71,8 @@ TEST(NearbyLookups, MarkSquaresListEveryPointInReachInOrder) {
 }
 
 // Marks read as the whole list does, in its order: those taken, then the
-// projectiles added since; once the list has lost one, the list itself.
+// projectiles added since; once the list has lost one, or for another list,
+// the list itself.
 TEST(NearbyLookups, ProjectileMarksFindWhatTheListHolds) {
     LoadBattleData();
     std::mt19937 rng(11);
@@ -118,8 +119,27 @@ TEST(NearbyLookups, ProjectileMarksFindWhatTheListHolds) {
             ASSERT_EQ(found, all) << "layout " << layout << " probe " << probe;
         }
     }
+    // Marks serve only the list they were taken on: another list with as
+    // many removals (none, here) is read itself.
+    CProjectileManager first(nullptr), second(nullptr);
+    for (int i = 0; i < 4; i++) {
+        first.Fire(ProjectileRifle, Vector3{float(i), 0, 0}, Vector3{1, 0, 0}, 0.0f, 0.0f, nullptr);
+        second.Fire(ProjectileRifle, Vector3{0, float(i), 0}, Vector3{1, 0, 0}, 0.0f, 0.0f, nullptr);
+    }
+    marks.Take(first);
+    ASSERT_EQ(first.Removals(), second.Removals());
+    std::vector<const CProjectile*> all, found;
+    for (const CProjectile& p : second)
+        all.push_back(&p);
+    marks.Find(second, Vector3{}, [&](CProjectile& p, const Vector3&) {
+        found.push_back(&p);
+        return false;
+    });
+    EXPECT_EQ(found, all);
     marks.Drop();
     manager.Clear();
+    first.Clear();
+    second.Clear();
     FreeBattleData();
 }
 

@@ -1,6 +1,7 @@
 // Squads and soldiers of the team AI on a world without terrain (one bucket,
 // an empty grid): gathering, leaders, routes that change under walking
 // followers, player commands, and aiming against firing.
+#include <tuple>
 #include <vector>
 
 #include "game/ai/soldier_ai.h"
@@ -192,6 +193,48 @@ TEST_F(SquadTest, PlayerCommandsKeepTheirLimits) {
     ai->Update(0.05f);   // emptied squads go
     for (CSquad* squad : commander.squads)
         EXPECT_GT(squad->Count(), 0);
+}
+
+// The first squad key selects the player's own squad; a move order then takes
+// the player's soldier and the marked members to the point and leaves the
+// unmarked members behind as a squad of their own. Other squads stay as
+// they were.
+TEST_F(SquadTest, OrderingTheOwnSquadMovesThePlayerAndTheMarkedMembers) {
+    CSoldier* player = AddSoldier(Vector3{0, 0, 0}, 0);
+    CSoldier* behind1 = AddSoldier(Vector3{2, 0, 0}, 0);
+    CSoldier* marked = AddSoldier(Vector3{4, 0, 0}, 0);
+    CSoldier* behind2 = AddSoldier(Vector3{6, 0, 0}, 0);
+    CSoldier* far = AddSoldier(Vector3{0, 60, 0}, 0);
+    world->playerSoldier = player;
+    player->playerControlled = 1;
+    Gather();
+    CSquad* own = player->ai.squad;
+    CSquad* other = far->ai.squad;
+    ASSERT_EQ(own->Count(), 4);
+    ASSERT_NE(other, own);
+    const int otherOrder = other->orderKind;
+    marked->ai.selected = true;
+    ai->OnCommandKey(0x02, Vector3{});
+    ASSERT_EQ(own->selected, own);
+    ai->OnCommandKey(0x22, Vector3{40, 30, 5});
+
+    EXPECT_EQ(player->ai.squad, own);
+    EXPECT_EQ(marked->ai.squad, own);
+    EXPECT_EQ(own->Count(), 2);
+    EXPECT_EQ(own->leader, player);
+    EXPECT_EQ(own->orderKind, OrderPlayer);
+    EXPECT_EQ(std::make_tuple(own->goal.x, own->goal.y, own->goal.z), std::make_tuple(40.0f, 30.0f, 0.0f));
+    CSquad* rest = behind1->ai.squad;
+    ASSERT_NE(rest, nullptr);
+    EXPECT_NE(rest, own);
+    EXPECT_NE(rest, other);
+    EXPECT_EQ(behind2->ai.squad, rest);
+    EXPECT_EQ(rest->Count(), 2);
+    EXPECT_EQ(rest->commander, own->commander);
+    EXPECT_TRUE(rest->inBucket);
+    EXPECT_NE(rest->orderKind, OrderPlayer);
+    EXPECT_EQ(other->Count(), 1);
+    EXPECT_EQ(other->orderKind, otherOrder);
 }
 
 // A hit alerts the squad, or only the victim under threat, with the threat
