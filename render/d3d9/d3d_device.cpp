@@ -314,13 +314,10 @@ void ShutdownRenderer() {
 }
 
 // Covers an exit that skipped the normal shutdown.
-struct ShutdownRendererAtExit {
-    ~ShutdownRendererAtExit() {
-        if (d3dDevice)
-            ShutdownRenderer();
-    }
+struct ExitShutdownGuard {
+    ~ExitShutdownGuard() { ShutdownRendererAtExit(); }
 };
-static ShutdownRendererAtExit shutdownAtExit;
+static ExitShutdownGuard shutdownAtExit;
 
 bool HasRenderContext() { return d3dDevice != nullptr; }
 const RenderSetup* GetRenderSetup() { return &setupCopy; }

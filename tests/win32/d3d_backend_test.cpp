@@ -5,6 +5,8 @@
 // may fall back to the fixed pipeline), a reset whose scene fails to begin,
 // and a forced device reset after which everything must draw again. Prints "CHECK name OK|FAIL" lines, then shows the frame
 // on screen; exit code 0 when every check passed.
+// With the argument "exit" it only leaves its renderer running at exit
+// with a throwing shutdown callback (RunExitGuardCheck).
 #include <cstdlib>
 
 #include <d3dx9.h>
@@ -344,7 +346,9 @@ static void TestFailurePaths() {
     Check("drop_and_unbind", kept.IsEmpty() && StreamsFree() && !GetCurrentVertexBuffer());
 }
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "exit")
+        return RunExitGuardCheck("Vexmoor D3D Backend");
     CreateDirectoryA("gen", nullptr);
     CreateDirectoryA("gen\\d3d_backend_test", nullptr);
     StartupGdiplus();   // slice lists are decoded as in the other program

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Direct3D back-end on a real window: the test program checks its own
-# read-backs before and after a forced device reset. Then the same packed
-# colours drawn by both programs must give the same screen pixels: the
-# OpenGL test draws them at the same places.
+# read-backs before and after a forced device reset, and its exit run (see
+# vx_exit_guard). Then the same packed colours drawn by both programs must
+# give the same screen pixels: the OpenGL test draws them at the same places.
 source "$(dirname "$0")/harness.sh"
 vx_start
 vx_run_frame 200 "$VX_TESTS/d3d_backend_test.exe" d3d
@@ -20,6 +20,8 @@ vx_expect_checks caps init second_init_refused buffers_create load_clamped load_
                  undecodable_image refused_image_size refused_kind failing_shader refused_layout text_draw shutdown
 grep -q "^sampling program loaded" "$VX_OUT/stdout.txt" || vx_fail "sampling program never tried"
 cp "$VX_OUT/stdout.txt" "$VX_OUT/d3d_stdout.txt"
+
+vx_exit_guard d3d_backend_test.exe
 
 vx_run_frame 200 "$VX_TESTS/gl_backend_test.exe" gl
 gl=$VX_SHOT
