@@ -340,8 +340,8 @@ void ClearFrame(uint32_t colour, bool clearColour, bool clearDepth, bool clearSt
         d3dDevice->Clear(0, nullptr, flags, SwapRedBlue(colour), 1.0f, 0);
 }
 
-// Direct3D hands commands on by itself.
-void FlushFrame() {}
+// Direct3D hands commands on by itself; the frame's drawing ends here.
+void FlushFrame() { DropOpenPrimitive(); }
 
 void PresentFrame() {
     EndFrame();

@@ -152,7 +152,10 @@ bool CheckRendererCaps(RenderSetup&, std::string&, bool& fatal) {
 
 bool BeginDrawFrame(float) { return true; }
 
-void FlushFrame() { glFlush(); }
+void FlushFrame() {
+    DropOpenPrimitive();
+    glFlush();
+}
 
 void PresentFrame() {
     if (deviceContext)
