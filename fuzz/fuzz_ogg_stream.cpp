@@ -1,13 +1,17 @@
 // Any file bytes as an Ogg sound, chained streams of several formats among
 // them: reading its format and streaming it through the ring writers never
 // reads or writes outside the ring, never loops for ever, and leaves every
-// sample it could not decode at zero.
+// sample it could not decode at zero. Each whole page's checksum is mended
+// first: the page layer drops a page whose checksum fails, so almost every
+// mutated input stopped there and never reached the stream reader.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "fuzz/ogg_checksums.h"
 #include "sound/native/sound_stand_in.h"
 #include "sound/ring_refill.h"
 #include "sound/sound_decoder.h"
@@ -15,11 +19,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "fuzz_ogg_stream_" + std::to_string((long)getpid()) + ".ogg";
+    std::vector<uint8_t> bytes(data, data + size);
+    MendOggChecksums(bytes);
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) {
         return 0;
     }
-    fwrite(data, 1, size, f);
+    fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
 
     SoundDescription description;

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "render/backend.h"
+#include "render/immediate_store.h"
 
 VertexLayout MakeImmediateVertexLayout() {
     return VertexLayout{{VET_FLOAT3, VU_POSITION}, {VET_FLOAT3, VU_NORMAL}, {VET_COLOUR, VU_COLOUR},
@@ -9,8 +10,7 @@ VertexLayout MakeImmediateVertexLayout() {
 }
 
 bool CImmediateBatch::Begin(int newType) {
-    if (begun)
-        return false;
+    DropOpen();
     if (newType < PRIM_POINTS || newType > PRIM_TRIANGLE_FAN) {
         ReportError("Error", "BeginPrimitive()-unknown primitive type");
         return false;
@@ -22,6 +22,8 @@ bool CImmediateBatch::Begin(int newType) {
     current.colour = 0xFFFFFFFFu;
     return true;
 }
+
+bool CImmediateBatch::DropOpen() { return DropPrimitiveLeftOpen(begun, store); }
 
 void CImmediateBatch::SetNormal(float x, float y, float z) {
     current.normal[0] = x;

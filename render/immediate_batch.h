@@ -22,11 +22,15 @@ VertexLayout MakeImmediateVertexLayout();
 
 class CImmediateBatch {
 public:
-    // Ignored while a primitive is begun; an unknown type begins nothing
-    // (false), so the vertices that follow are dropped. Resets the current
-    // normal and texture coordinate to 0 and the colour to opaque white.
+    // A primitive left open (no End) is dropped and reported first, as the
+    // OpenGL store does. An unknown type begins nothing (false), so the
+    // vertices that follow are dropped. Resets the current normal and
+    // texture coordinate to 0 and the colour to opaque white.
     bool Begin(int type);
     bool IsBegun() const { return begun; }
+    // At the end of a frame: drops a primitive left open, reported; true
+    // when there was one.
+    bool DropOpen();
 
     void SetColour(uint32_t deviceColour) { current.colour = deviceColour; }
     void SetNormal(float x, float y, float z);

@@ -1,19 +1,25 @@
 #include "render/immediate_store.h"
 
+#include "core/error.h"
+
+void ReportPrimitiveLeftOpen() {
+    ReportErrorOnce("BeginPrimitive()", "Error",
+                    "BeginPrimitive()-a primitive was left open (no EndPrimitive), its vertices dropped");
+}
+
 void CImmediateStore::Reset() {
     begun = false;
     store.clear();
     current = StoredVertex{{0, 0, 0, 1}, {1, 1, 1, 1}, {0, 0, 1}, {0, 0, 0, 1}};
 }
 
-bool CImmediateStore::Begin(int newType) {
-    if (begun)
-        return false;
+void CImmediateStore::Begin(int newType) {
+    DropOpen();
     begun = true;
     type = newType;
-    store.clear();
-    return true;
 }
+
+bool CImmediateStore::DropOpen() { return DropPrimitiveLeftOpen(begun, store); }
 
 void CImmediateStore::SetColour(float r, float g, float b, float a) {
     current.colour[0] = r;

@@ -25,9 +25,13 @@ public:
     CImmediateStore() { Reset(); }
     void Reset();
 
-    // Ignored (false) while a primitive is begun, as OpenGL ignores it.
-    bool Begin(int type);
+    // A primitive left open (no End) is dropped and reported: the store
+    // would otherwise take every later vertex, frame after frame.
+    void Begin(int type);
     bool IsBegun() const { return begun; }
+    // At the end of a frame: drops a primitive left open, reported; true
+    // when there was one.
+    bool DropOpen();
 
     void SetColour(float r, float g, float b, float a);
     // Red in the low byte; each byte becomes byte / 255, as OpenGL converts it.
@@ -48,5 +52,18 @@ private:
     StoredVertex current = {};
     std::vector<StoredVertex> store;
 };
+
+// Both back-ends' stores: a primitive left open is reported (once a run)
+// and its vertices dropped; true when there was one.
+void ReportPrimitiveLeftOpen();
+template <class Vertex>
+bool DropPrimitiveLeftOpen(bool& begun, std::vector<Vertex>& store) {
+    if (!begun)
+        return false;
+    ReportPrimitiveLeftOpen();
+    begun = false;
+    store.clear();
+    return true;
+}
 
 #endif

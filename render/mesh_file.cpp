@@ -179,6 +179,9 @@ void MeshTextParser::ReadIndices(MeshChunk& chunk) {
     CIndexBufferLock lock(chunk.indexBuffer);
     void* data = nullptr;
     if (!lock.GetData(data)) {
+        // An empty list has nothing to hand out; any other was refused.
+        if (count > 0)
+            RefusePart("cannot lock the index buffer in " + path);
         lock.Unlock();
         chunk.indexBuffer.DropRecord();
         r.SkipToBrace();
@@ -214,6 +217,8 @@ void MeshTextParser::ReadVertices(MeshChunk& chunk) {
     }
     CVertexBufferLock lock(chunk.vertexBuffer);
     if (!lock.data) {
+        if (count > 0)
+            RefusePart("cannot lock the vertex buffer in " + path);
         lock.Unlock();
         chunk.vertexBuffer.DropRecord();
         r.SkipToBrace();

@@ -73,6 +73,14 @@ void RunShutdownCallbacks() { RunList(ShutdownList()); }
 void RunDeviceLostCallbacks() { RunList(DeviceLostList()); }
 void RunDeviceResetCallbacks() { RunList(DeviceResetList()); }
 
+void ShutdownRendererAtExit() {
+    try {
+        if (HasRenderContext())
+            ShutdownRenderer();
+    } catch (...) {
+    }
+}
+
 void SetDeviceLost(bool lost) {
     if (lost == deviceLost)
         return;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/files.h"
+#include "sound/vorbis_books.h"
 
 // The file goes through our own callbacks rather than ov_open: the FILE* then
 // never crosses into a library built against another C runtime, and the file
@@ -21,6 +22,10 @@ struct COggDecoder::State {
     int playedLinks = 1;   // leading chained streams in the first one's format
     bool ended = false;    // reading met a link past them; a seek starts over
     ogg_int64_t skipped = 0;   // frames before where decoding starts
+    // libvorbisfile gave an error other than a hole: it is not asked again.
+    // A decoder it failed to make is left half made (libvorbis 1.3.7), and
+    // the next read would decode with empty codebooks and divide by zero.
+    bool failed = false;
 };
 
 namespace {
@@ -85,7 +90,8 @@ bool COggDecoder::Open(const std::string& fileName) {
     }
     state = new State;
     state->file = file;
-    if (!OpenVorbis(file, &state->vorbis)) {
+    // A codebook of no dimensions would end or hang libvorbis.
+    if (JudgeVorbisFileBooks(file) == SETUP_BOOK_DIMENSIONLESS || !OpenVorbis(file, &state->vorbis)) {
         Close();
         return false;
     }
@@ -134,7 +140,7 @@ bool COggDecoder::GetInfo(SoundStreamInfo* info) {
 }
 
 long COggDecoder::Read(char* destination, int bytes) {
-    if (!state || !state->opened) {
+    if (!state || !state->opened || state->failed) {
         return SoundDecodeError;
     }
     if (state->ended) {
@@ -146,6 +152,7 @@ long COggDecoder::Read(char* destination, int bytes) {
         return SoundDecodeHole;
     }
     if (n < 0 || n > bytes) {
+        state->failed = true;
         return SoundDecodeError;
     }
     // Every read holds samples of one link only; the first of another format
@@ -158,7 +165,11 @@ long COggDecoder::Read(char* destination, int bytes) {
 }
 
 bool COggDecoder::Seek(int64_t frame) {
-    if (!state || !state->opened || ov_pcm_seek(&state->vorbis, frame) != 0) {
+    if (!state || !state->opened || state->failed) {
+        return false;
+    }
+    if (ov_pcm_seek(&state->vorbis, frame) != 0) {
+        state->failed = true;
         return false;
     }
     state->ended = false;

@@ -224,9 +224,9 @@ bool MapIndexBuffer(IndexBufferRecord* r, void*& data) { return Map(r->object, d
 void UnmapIndexBuffer(IndexBufferRecord* r) { Unmap(r->object); }
 
 // A buffer never filled through a lock draws whatever the driver gave it:
-// reported, and bound all the same.
+// reported, and bound all the same. An empty one has nothing to fill.
 void SelectVertexBuffer(const VertexBufferRecord* r) {
-    if (!r->locked)
+    if (!r->locked && r->object->buffer)
         ReportError("Error", "BindVertexBuffer()-buffer was never filled through a lock");
     if (!d3dDevice)
         return;
@@ -265,33 +265,37 @@ void UnbindIndexBuffer() {
 
 // ---- draws over the bound buffers ----
 
-static bool CanDraw() {
+// A draw of no primitives (an empty chunk) draws nothing and says nothing;
+// one with no vertex buffer to serve it is reported once, not every frame.
+static bool CanDraw(int primitiveCount) {
+    if (primitiveCount <= 0)
+        return false;
     const VertexBufferRecord* r = GetCurrentVertexBuffer();
     if (!DeviceUsable() || !r || !r->object || !r->object->buffer || r->object->mapped) {
-        ReportError("Error", "Draw()-no vertex buffer to draw from");
+        ReportErrorOnce("Draw()", "Error", "Draw()-no vertex buffer to draw from");
         return false;
     }
     return true;
 }
 
 void DrawPoints(int count) {
-    if (CanDraw() && count > 0)
+    if (CanDraw(count))
         d3dDevice->DrawPrimitive(D3DPT_POINTLIST, 0, UINT(count));
 }
 
 void DrawLines(int lineCount) {
-    if (CanDraw() && lineCount > 0)
+    if (CanDraw(lineCount))
         d3dDevice->DrawPrimitive(D3DPT_LINELIST, 0, UINT(lineCount));
 }
 
 void DrawTriangles(int firstVertex, int triangleCount) {
-    if (CanDraw() && triangleCount > 0)
+    if (CanDraw(triangleCount))
         d3dDevice->DrawPrimitive(D3DPT_TRIANGLELIST, UINT(firstVertex), UINT(triangleCount));
 }
 
 void DrawIndexedTriangles(int triangleCount) {
     const IndexBufferRecord* indices = GetCurrentIndexBuffer();
-    if (!CanDraw() || triangleCount <= 0 || !indices || !indices->object || !indices->object->buffer)
+    if (!CanDraw(triangleCount) || !indices || !indices->object || !indices->object->buffer)
         return;
     d3dDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, UINT(GetCurrentVertexBuffer()->vertexCount), 0,
                                     UINT(triangleCount));

@@ -314,13 +314,10 @@ void ShutdownRenderer() {
 }
 
 // Covers an exit that skipped the normal shutdown.
-struct ShutdownRendererAtExit {
-    ~ShutdownRendererAtExit() {
-        if (d3dDevice)
-            ShutdownRenderer();
-    }
+struct ExitShutdownGuard {
+    ~ExitShutdownGuard() { ShutdownRendererAtExit(); }
 };
-static ShutdownRendererAtExit shutdownAtExit;
+static ExitShutdownGuard shutdownAtExit;
 
 bool HasRenderContext() { return d3dDevice != nullptr; }
 const RenderSetup* GetRenderSetup() { return &setupCopy; }
@@ -343,8 +340,8 @@ void ClearFrame(uint32_t colour, bool clearColour, bool clearDepth, bool clearSt
         d3dDevice->Clear(0, nullptr, flags, SwapRedBlue(colour), 1.0f, 0);
 }
 
-// Direct3D hands commands on by itself.
-void FlushFrame() {}
+// Direct3D hands commands on by itself; the frame's drawing ends here.
+void FlushFrame() { DropOpenPrimitive(); }
 
 void PresentFrame() {
     EndFrame();

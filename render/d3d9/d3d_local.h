@@ -30,6 +30,9 @@ IDirect3DVertexDeclaration9* FindVertexDeclaration(const VertexLayout& layout);
 void ReleaseVertexDeclarations();
 int VertexDeclarationCount();
 
+// At the frame's end: a primitive left open is dropped (reported once).
+void DropOpenPrimitive();
+
 // The stream, index and declaration caches name nothing: after a reset or a
 // draw from user memory, which leave the device's bindings unset.
 void ForgetDeviceBindings();

@@ -121,6 +121,7 @@ uint32_t ToDeviceColour(uint32_t packedColour) { return SwapRedBlue(packedColour
 static uint32_t Channel(float v) { return v <= 0.0f ? 0u : v >= 1.0f ? 255u : uint32_t(v * 255.0f); }
 
 void BeginPrimitive(PrimitiveType type) { batch.Begin(int(type)); }
+void DropOpenPrimitive() { batch.DropOpen(); }
 void SetVertexColour(uint32_t packedColour) { batch.SetColour(SwapRedBlue(packedColour)); }
 void SetVertexColour(float r, float g, float b) { SetVertexColour(r, g, b, 1.0f); }
 void SetVertexColour(float r, float g, float b, float a) {

@@ -111,13 +111,10 @@ void ShutdownRenderer() {
 // Covers an exit that skipped the normal shutdown. The lock and the callback
 // lists it uses are never destroyed, so the order of static destruction
 // does not matter.
-struct ShutdownRendererAtExit {
-    ~ShutdownRendererAtExit() {
-        if (renderContext)
-            ShutdownRenderer();
-    }
+struct ExitShutdownGuard {
+    ~ExitShutdownGuard() { ShutdownRendererAtExit(); }
 };
-static ShutdownRendererAtExit shutdownAtExit;
+static ExitShutdownGuard shutdownAtExit;
 
 bool HasRenderContext() { return renderContext != nullptr; }
 const RenderSetup* GetRenderSetup() { return &setupCopy; }
@@ -155,7 +152,10 @@ bool CheckRendererCaps(RenderSetup&, std::string&, bool& fatal) {
 
 bool BeginDrawFrame(float) { return true; }
 
-void FlushFrame() { glFlush(); }
+void FlushFrame() {
+    DropOpenPrimitive();
+    glFlush();
+}
 
 void PresentFrame() {
     if (deviceContext)

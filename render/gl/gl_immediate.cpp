@@ -17,6 +17,7 @@ static CImmediateStore store;
 static std::vector<StoredVertex> vertices;   // the last primitive's, kept for their memory
 
 void ResetImmediateMode() { store.Reset(); }
+void DropOpenPrimitive() { store.DropOpen(); }
 
 void BeginPrimitive(PrimitiveType type) {
     if (int(type) < PRIM_POINTS || int(type) > PRIM_TRIANGLE_FAN) {

@@ -87,5 +87,7 @@ void SetClientTextureUnit(int unit);
 void ForgetClientArrays();
 void ForgetRenderStates();
 void ResetImmediateMode();
+// At the frame's end: a primitive left open is dropped (reported once).
+void DropOpenPrimitive();
 
 #endif

@@ -50,6 +50,9 @@ const std::vector<float>* NullUniformValue(const CShaderProgram& program, const 
 void NullSetShadersAvailable(bool available);
 // BeginDrawFrame gives false while set, as a lost device does.
 void NullSetFrameRefused(bool refused);
+// The next vertexMaps vertex-buffer and indexMaps index-buffer locks fail,
+// as a driver's can.
+void NullRefuseBufferMaps(int vertexMaps, int indexMaps);
 
 // The draw recorder: while on, each state change, clear, program bind,
 // uniform write, world matrix and draw appends one line, so a test can check

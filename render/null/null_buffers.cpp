@@ -58,9 +58,20 @@ void CIndexBuffer::Release() {
     record->object = nullptr;
 }
 
+static int vertexMapsRefused = 0, indexMapsRefused = 0;
+
+void NullRefuseBufferMaps(int vertexMaps, int indexMaps) {
+    vertexMapsRefused = vertexMaps;
+    indexMapsRefused = indexMaps;
+}
+
 // The lock hands out the storage itself; an empty buffer maps with no data.
 template <class Object>
-static bool Map(Object* object, void* storage, void*& data) {
+static bool Map(Object* object, void* storage, void*& data, int& refused) {
+    if (refused > 0) {
+        refused--;
+        return false;
+    }
     if (object->mapped)
         return false;
     object->mapped = true;
@@ -70,12 +81,12 @@ static bool Map(Object* object, void* storage, void*& data) {
 
 bool MapVertexBuffer(VertexBufferRecord* r, void*& data) {
     std::vector<uint8_t>& bytes = r->object->bytes;
-    return Map(r->object, bytes.empty() ? nullptr : bytes.data(), data);
+    return Map(r->object, bytes.empty() ? nullptr : bytes.data(), data, vertexMapsRefused);
 }
 
 bool MapIndexBuffer(IndexBufferRecord* r, void*& data) {
     std::vector<uint16_t>& indices = r->object->indices;
-    return Map(r->object, indices.empty() ? nullptr : indices.data(), data);
+    return Map(r->object, indices.empty() ? nullptr : indices.data(), data, indexMapsRefused);
 }
 
 void UnmapVertexBuffer(VertexBufferRecord* r) { r->object->mapped = false; }

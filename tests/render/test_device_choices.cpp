@@ -260,7 +260,6 @@ TEST(ImmediateBatch, PrimitiveCountsColoursAndRefusals) {
 
     // A fan of six draws four triangles; unset colours are opaque white.
     EXPECT_TRUE(batch.Begin(PRIM_TRIANGLE_FAN));
-    EXPECT_FALSE(batch.Begin(PRIM_LINES));   // the first primitive is kept
     for (int i = 0; i < 6; i++) {
         if (i == 3)
             batch.SetColour(0xFF0000FFu);

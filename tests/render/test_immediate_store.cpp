@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "core/error.h"
 #include "render/backend.h"
+#include "render/immediate_batch.h"
 #include "render/immediate_store.h"
 
 static void ExpectFloats(const float* got, std::vector<float> want) {
@@ -18,8 +20,7 @@ TEST(ImmediateStore, CurrentAttributesCarryAsOpenGLs) {
     int type = -1;
 
     // A new context's attributes: white, normal +z, texture coordinate (0, 0, 0, 1).
-    EXPECT_TRUE(store.Begin(PRIM_TRIANGLE_FAN));
-    EXPECT_FALSE(store.Begin(PRIM_LINES));   // the first primitive is kept
+    store.Begin(PRIM_TRIANGLE_FAN);
     store.Add(1, 2, 3, 1);
     store.SetColourBytes(0x80FF4000u);       // bytes become byte / 255
     store.SetTexCoord(0.5f, 0.25f, 2.0f, 1.0f);
@@ -56,4 +57,51 @@ TEST(ImmediateStore, CurrentAttributesCarryAsOpenGLs) {
     ExpectFloats(store.Current().colour, {1, 1, 1, 1});
     ExpectFloats(store.Current().normal, {0, 0, 1});
     ExpectFloats(store.Current().texCoord, {0, 0, 0, 1});
+}
+
+// A primitive left open (no EndPrimitive) is dropped by the next Begin and at
+// the frame's end, and reported once a run, in both back-ends' stores: they
+// used to ignore every later Begin and take every later vertex, growing
+// frame after frame.
+TEST(ImmediateStore, PrimitivesLeftOpenAreDroppedAndReportedOnce) {
+    int reports = ErrorReportCount();
+    CImmediateStore store;
+    CImmediateBatch batch;
+    std::vector<StoredVertex> stored;
+    std::vector<ImmediateVertex> batched;
+    int type = -1, count = -1;
+    for (int frame = 0; frame < 3; frame++) {
+        store.Begin(PRIM_TRIANGLE_FAN);
+        batch.Begin(PRIM_TRIANGLE_FAN);
+        for (int i = 0; i < 100; i++) {
+            store.Add(float(i), 0, 0, 1);
+            batch.Add(float(i), 0, 0);
+        }
+        store.Begin(PRIM_LINES);
+        EXPECT_TRUE(batch.Begin(PRIM_LINES));
+        for (int i = 0; i < 2; i++) {
+            store.Add(7, 8, 9, 1);
+            batch.Add(7, 8, 9);
+        }
+        ASSERT_TRUE(store.End(type, stored));
+        EXPECT_EQ(type, PRIM_LINES);
+        EXPECT_EQ(stored.size(), 2u);
+        ASSERT_TRUE(batch.End(type, count, batched));
+        EXPECT_EQ(type, PRIM_LINES);
+        EXPECT_EQ(batched.size(), 2u);
+        EXPECT_EQ(count, 1);
+
+        // Left open at the frame's end.
+        store.Begin(PRIM_POINTS);
+        batch.Begin(PRIM_POINTS);
+        store.Add(1, 1, 1, 1);
+        batch.Add(1, 1, 1);
+        EXPECT_TRUE(store.DropOpen());
+        EXPECT_TRUE(batch.DropOpen());
+        EXPECT_FALSE(store.DropOpen() || batch.DropOpen());
+        EXPECT_FALSE(store.End(type, stored) || batch.End(type, count, batched));
+    }
+    EXPECT_EQ(ErrorReportCount(), reports + 1);
+    EXPECT_EQ(LastErrorReport(),
+              "Error: BeginPrimitive()-a primitive was left open (no EndPrimitive), its vertices dropped");
 }

@@ -405,6 +405,7 @@ TEST_F(MeshCache, RefusedPartsAreReportedAtEveryLoad) {
     const std::string outside = " lies outside the model's folder, not loaded";
     struct Case {
         std::string chunk, report;
+        int vertexMapsRefused = 0, indexMapsRefused = 0;   // the driver's locks that fail
     } cases[] = {
         {"TextureC { 0 ..\\skin.png }" + drawn, "LoadMeshFile()-texture ..\\skin.png in %" + outside},
         {"TextureB { 1 \\skin.png }" + drawn, "LoadMeshFile()-texture \\skin.png in %" + outside},
@@ -414,6 +415,8 @@ TEST_F(MeshCache, RefusedPartsAreReportedAtEveryLoad) {
         {triangle + " Indices { 3 0 1 65536 }", "LoadMeshFile()-index does not fit 16 bits in %"},
         {"TextureC { 0 junk.png }" + drawn, "LoadTexture()-could not decode image " + Path("junk.png")},
         {"TextureC { 0 odd.png }" + drawn, "LoadTexture()-image sides must be powers of two: " + Path("odd.png")},
+        {triangle, "LoadMeshFile()-cannot lock the vertex buffer in %", 1, 0},
+        {drawn, "LoadMeshFile()-cannot lock the index buffer in %", 0, 1},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -430,6 +433,7 @@ TEST_F(MeshCache, RefusedPartsAreReportedAtEveryLoad) {
         for (int load = 1; load <= 2; load++) {
             delete a.root;
             a = MeshLoadResult();
+            NullRefuseBufferMaps(c.vertexMapsRefused, c.indexMapsRefused);
             ASSERT_TRUE(LoadMeshFile(path, false, a, false)) << name;
             EXPECT_EQ(ErrorReportCount(), reports + (image ? 1 : load)) << report;
             EXPECT_EQ(LastErrorReport(), report);

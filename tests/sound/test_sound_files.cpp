@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "core/error.h"
 #include "core/files.h"
+#include "fuzz/ogg_checksums.h"
+#include "sound/vorbis_books.h"
 #include "sound/sound_effect.h"
 #include "sound/stream_sound.h"
 #include "tests/sound/sound_test_rounds.h"
@@ -155,6 +158,75 @@ TEST_F(SoundFiles, ChainWhoseStartCannotBeReachedCountsOnlyWhatPlays) {
                                  "streams; the first 11025 samples are left out");
     EXPECT_EQ(music.GetDescription().pcmBytes, 5000u * 2);
     EXPECT_EQ(BytesToTheEnd(decoder), 5000u * 2);
+}
+
+// The rifle effect with its setup header's first book changed, written as
+// "damaged.ogg". That book follows the book count: 24 bits of sync, 16 of
+// dimensions, 24 of entries (8), the ordered and sparse bits (both 0), then
+// 5 bits a code length; no field that follows moves.
+void WriteWithFirstBookChanged(const std::function<void(std::vector<uint8_t>&, size_t)>& change) {
+    std::string text = ReadWholeFile(true, RifleFile);
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    size_t setup = text.find("\x05vorbis");
+    ASSERT_NE(setup, std::string::npos);
+    size_t book = (setup + 8) * 8;   // in bits
+    auto bits = [&](size_t from, int count) {
+        uint32_t v = 0;
+        for (int i = 0; i < count; i++) {
+            v |= uint32_t(bytes[(from + i) >> 3] >> ((from + i) & 7) & 1) << i;
+        }
+        return v;
+    };
+    ASSERT_EQ(bits(book + 40, 24), 8u);
+    ASSERT_EQ(bits(book + 64, 2), 0u);
+    change(bytes, book);
+    MendOggChecksums(bytes);
+    std::ofstream(NativePath("damaged.ogg"), std::ios::binary).write((const char*)bytes.data(),
+                                                                      std::streamsize(bytes.size()));
+}
+
+// Every code length of the first book 1: eight entries can have no such
+// code. libvorbis refuses to make the decoder at the first read and leaves
+// it half made; asked again, it decoded with empty codebooks (and divided
+// by zero in a book the residues use). After an error the decoder asks
+// libvorbisfile nothing more, and the effect ends in silence.
+TEST_F(SoundFiles, ADecoderLibvorbisCannotMakeIsNotAskedAgain) {
+    WriteWithFirstBookChanged([](std::vector<uint8_t>& bytes, size_t book) {
+        for (size_t i = book + 66; i < book + 66 + 8 * 5; i++) {
+            bytes[i >> 3] = uint8_t(bytes[i >> 3] & ~(1u << (i & 7)));
+        }
+    });
+    COggDecoder decoder;
+    ASSERT_TRUE(decoder.Open("damaged.ogg"));
+    char chunk[4096];
+    EXPECT_EQ(decoder.Read(chunk, sizeof(chunk)), SoundDecodeError);
+    EXPECT_EQ(decoder.Read(chunk, sizeof(chunk)), SoundDecodeError);
+    EXPECT_FALSE(decoder.Seek(0));
+    EXPECT_EQ(decoder.Read(chunk, sizeof(chunk)), SoundDecodeError);
+    CSoundEffect effect;
+    ASSERT_TRUE(effect.Load("damaged.ogg"));
+    EXPECT_TRUE(PlaysToItsEnd(effect.PlayAt(Vector3{}), 6));
+}
+
+// A book of no dimensions: libvorbis takes it, then divides by its
+// dimensions in the residues or, for a book of lookup type 1, searches for
+// ever when it makes the decoder. Such a file is not opened. The books of
+// real files, effect and music, are read to the last as libvorbis reads them.
+TEST_F(SoundFiles, ASetupHeaderWithADimensionlessBookIsRefused) {
+    for (const char* path : {RifleFile, "data\\music\\fieldbattle.ogg"}) {
+        FILE* file = OpenFile(path, "rb");
+        ASSERT_NE(file, nullptr) << path;
+        EXPECT_EQ(JudgeVorbisFileBooks(file), SETUP_BOOKS_SOUND) << path;
+        fclose(file);
+    }
+    WriteWithFirstBookChanged([](std::vector<uint8_t>& bytes, size_t book) {
+        bytes[(book + 24) / 8] = 0;
+        bytes[(book + 32) / 8] = 0;
+    });
+    COggDecoder decoder;
+    EXPECT_FALSE(decoder.Open("damaged.ogg"));
+    CSoundEffect effect;
+    EXPECT_FALSE(effect.Load("damaged.ogg"));
 }
 
 TEST(SoundDecoder, ClosedDecoderReadsNothingAndClosesTwice) {

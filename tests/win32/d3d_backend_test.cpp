@@ -5,6 +5,8 @@
 // may fall back to the fixed pipeline), a reset whose scene fails to begin,
 // and a forced device reset after which everything must draw again. Prints "CHECK name OK|FAIL" lines, then shows the frame
 // on screen; exit code 0 when every check passed.
+// With the argument "exit" it only leaves its renderer running at exit
+// with a throwing shutdown callback (RunExitGuardCheck).
 #include <cstdlib>
 
 #include <d3dx9.h>
@@ -14,6 +16,7 @@
 #include "render/backend.h"
 #include "render/backend_shared.h"
 #include "render/image.h"
+#include "render/mesh.h"
 #include "render/render_setup.h"
 #include "render/resources.h"
 #include "render/shader.h"
@@ -342,9 +345,29 @@ static void TestFailurePaths() {
     Check("drop_and_unbind_kept", keptFree && StreamHolds(kept));
     CVertexBuffer::DropAndUnbind(kept);
     Check("drop_and_unbind", kept.IsEmpty() && StreamsFree() && !GetCurrentVertexBuffer());
+
+    // A chunk with no vertices draws nothing and says nothing, frame after
+    // frame; a draw with no vertex buffer to serve it is reported once.
+    CMesh empty;
+    empty.GetRecord()->chunks.push_back(MeshChunk());
+    MeshChunk& chunk = empty.GetRecord()->chunks.back();
+    made = CreateVertexBuffer(chunk.vertexBuffer, sizeof(ColourVertex), 0, ColourLayout(), false, true) &&
+           CreateIndexBuffer(chunk.indexBuffer, 0, false, true);
+    reports = ErrorReportCount();
+    for (int frame = 0; frame < 2; frame++) {
+        UnbindVertexBuffer();
+        empty.Draw();
+    }
+    bool silent = ErrorReportCount() == reports;
+    UnbindVertexBuffer();
+    DrawIndexedTriangles(1);
+    DrawTriangles(0, 1);
+    Check("empty_chunk_draw", made && silent && ErrorReportCount() == reports + 1);
 }
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "exit")
+        return RunExitGuardCheck("Vexmoor D3D Backend");
     CreateDirectoryA("gen", nullptr);
     CreateDirectoryA("gen\\d3d_backend_test", nullptr);
     StartupGdiplus();   // slice lists are decoded as in the other program

@@ -3,6 +3,8 @@
 // common prefix, a vertex and index buffer, and the failure paths. Prints
 // one "CHECK name OK|FAIL" line per check, then shows the last frame
 // on screen for a screenshot; exit code 0 when every check passed.
+// With the argument "exit" it only leaves its renderer running at exit
+// with a throwing shutdown callback (RunExitGuardCheck).
 #include <cstdlib>
 
 #include "core/error.h"
@@ -226,7 +228,9 @@ static void TestUniformLocations(CShaderProgram& program) {
     Check("uniform_locations", ok);
 }
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "exit")
+        return RunExitGuardCheck("Vexmoor GL Backend");
     CreateDirectoryA("gen", nullptr);
     CreateDirectoryA("gen\\gl_backend_test", nullptr);
     StartupGdiplus();

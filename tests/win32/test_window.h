@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "core/files.h"
 #include "render/backend.h"
 #include "render/image.h"
+#include "render/render_setup.h"
 #ifdef VEXMOOR_BACKEND_D3D9
 #include "render/d3d9/d3d_local.h"
 #endif
@@ -115,6 +117,23 @@ inline int EndTestProgram(HWND window) {
     ShutdownRenderer();
     ShutdownGdiplus();
     DestroyWindow(window);
+    return FinishChecks();
+}
+
+// The "exit" run of a back-end test: the renderer is left running when main
+// returns, with a shutdown callback that throws. The back-end's exit guard
+// must swallow it; an exception out of a static destructor would end the
+// program through std::terminate, with an exit code other than this one's.
+inline void ThrowAtExitShutdown() {
+    printf("EXIT SHUTDOWN\n");
+    fflush(stdout);
+    throw std::runtime_error("a shutdown callback threw");
+}
+
+inline int RunExitGuardCheck(const char* title) {
+    HWND window = OpenTestWindow(title);
+    Check("exit_guard_armed", window && StartTestRenderer(window) && HasRenderContext());
+    RegisterShutdownCallback(ThrowAtExitShutdown);
     return FinishChecks();
 }
 

@@ -141,6 +141,18 @@ vx_new_picture() {
   fi
 }
 
+# vx_exit_guard EXE: the back-end test's "exit" run leaves its renderer
+# running when it returns, with a shutdown callback that throws. The exit
+# guard must swallow it: the program keeps its own exit code (0), where
+# std::terminate would give another.
+vx_exit_guard() {
+  vx_run 120 "$VX_TESTS/$1" exit || vx_fail "the exit run did not end"
+  cat "$VX_OUT/stdout.txt"
+  [ "$VX_RC" = 0 ] || vx_fail "exit code $VX_RC when a shutdown callback threw at exit"
+  grep -q "^EXIT SHUTDOWN" "$VX_OUT/stdout.txt" || vx_fail "the exit guard ran no shutdown callback"
+  vx_expect_checks exit_guard_armed
+}
+
 # vx_expect_checks NAME...: the program printed "CHECK NAME OK" for each, and "ALL OK".
 vx_expect_checks() {
   local check

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Direct3D back-end on a real window: the test program checks its own
-# read-backs before and after a forced device reset. Then the same packed
-# colours drawn by both programs must give the same screen pixels: the
-# OpenGL test draws them at the same places.
+# read-backs before and after a forced device reset, and its exit run (see
+# vx_exit_guard). Then the same packed colours drawn by both programs must
+# give the same screen pixels: the OpenGL test draws them at the same places.
 source "$(dirname "$0")/harness.sh"
 vx_start
 vx_run_frame 200 "$VX_TESTS/d3d_backend_test.exe" d3d
@@ -10,7 +10,7 @@ d3d=$VX_SHOT
 vx_expect_checks caps init second_init_refused buffers_create load_clamped load_mipmapped load_bump made_texture \
                  made_texture_kinds made_opaque_draw made_alpha_draw after_reset_made_opaque_draw \
                  after_reset_made_alpha_draw states_after_failed_scene unfilled_buffer_bound drop_and_unbind_kept \
-                 drop_and_unbind \
+                 drop_and_unbind empty_chunk_draw \
                  shader_load font_program shipped_stages_clean_or_refused vertex_only_programs_load \
                  fallbacks_load error_text_refused begin_frame default_state scene_already_open clear_sky sprite_top \
                  sprite_bottom sprite_colour_key made_texture_draw bump_draw shader_draw textured_mesh buffers_draw \
@@ -20,6 +20,8 @@ vx_expect_checks caps init second_init_refused buffers_create load_clamped load_
                  undecodable_image refused_image_size refused_kind failing_shader refused_layout text_draw shutdown
 grep -q "^sampling program loaded" "$VX_OUT/stdout.txt" || vx_fail "sampling program never tried"
 cp "$VX_OUT/stdout.txt" "$VX_OUT/d3d_stdout.txt"
+
+vx_exit_guard d3d_backend_test.exe
 
 vx_run_frame 200 "$VX_TESTS/gl_backend_test.exe" gl
 gl=$VX_SHOT

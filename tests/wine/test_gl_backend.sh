@@ -3,6 +3,7 @@
 # read-backs (sky clear, GDI+ sprite, GLSL program, vertex and index
 # buffers, the enum tables, extension list and vertex layout walk, failure
 # paths, the state the back-end keeps of the driver's); the screenshot confirms the frame reached the screen.
+# Then the exit run: a shutdown callback that throws at exit ends nothing.
 source "$(dirname "$0")/harness.sh"
 vx_start
 vx_run_frame 200 "$VX_TESTS/gl_backend_test.exe" frame
@@ -20,4 +21,5 @@ read -r r g b <<<"$(vx_pixel "$shot" 550 450)"
 [ "$r" -le 2 ] && [ "$g" -ge 253 ] && [ "$b" -ge 253 ] || vx_fail "buffer quad on screen is $r $g $b"
 magenta=$(vx_count_colour "$shot" 168 118 64 32 255 0 255 3%)
 [ "$magenta" -ge 1200 ] || vx_fail "only $magenta magenta sprite pixels on screen"
+vx_exit_guard gl_backend_test.exe
 vx_log "PASS"
