@@ -28,18 +28,19 @@ TerrainVertex CollapseMerged(const TerrainVertex& a, const TerrainVertex& b);
 // the list, the pair leaves it, indices follow. True when a pair merged.
 // With groups (one per vertex), only two vertices of one group merge, the
 // merged vertex joins it, a vertex of a negative group never moves, and V
-// counts the vertices that may move.
-bool CollapseStep(std::vector<TerrainVertex>& vertices, std::vector<uint16_t>& indices,
+// counts the vertices that may move. Indices are 32-bit: the whole land,
+// cut along the cell lines, may hold more than 65,535 vertices.
+bool CollapseStep(std::vector<TerrainVertex>& vertices, std::vector<uint32_t>& indices,
                   float ratio, const std::vector<int>* groups = nullptr);
 // Drops triangles with two corners within DegenerateCornerDistance in every
 // coordinate.
 void RemoveDegenerateTriangles(const std::vector<TerrainVertex>& vertices,
-                               std::vector<uint16_t>& indices);
+                               std::vector<uint32_t>& indices);
 // Drops every later copy of a triangle in any rotation (same winding).
-void RemoveDuplicateTriangles(std::vector<uint16_t>& indices);
+void RemoveDuplicateTriangles(std::vector<uint32_t>& indices);
 // About 70 % of the vertices (that may move) merged away; out may not alias in.
-void ReduceMesh(const std::vector<TerrainVertex>& vertices, const std::vector<uint16_t>& indices,
-                std::vector<TerrainVertex>& outVertices, std::vector<uint16_t>& outIndices,
+void ReduceMesh(const std::vector<TerrainVertex>& vertices, const std::vector<uint32_t>& indices,
+                std::vector<TerrainVertex>& outVertices, std::vector<uint32_t>& outIndices,
                 const std::vector<int>* groups = nullptr);
 
 #endif

@@ -120,6 +120,20 @@ TEST_F(StripCache, WritesAreAtomicAndABrokenCacheIsNotUsed) {
     ASSERT_TRUE(loaded.Load("missing\\strip.mbm"));
     EXPECT_TRUE(loaded.GetSegments().empty());
     EXPECT_EQ(FileBytes(path).size(), written.size());
+    // An empty file is refused and reported as any other file there is; a
+    // missing one is simply not there yet.
+    for (bool there : {true, false}) {
+        if (there)
+            WriteBytes(path, {});
+        else
+            std::remove(NativePath(path).c_str());
+        int reports = ErrorReportCount();
+        ASSERT_TRUE(loaded.Load("missing\\strip.mbm"));
+        EXPECT_TRUE(loaded.GetSegments().empty());
+        EXPECT_EQ(ErrorReportCount(), reports + there);
+    }
+    EXPECT_EQ(LastErrorReport(),
+              "Error: CTerrain::Load()-gen\\terrain\\strip_8x8.tSegs refused (empty), terrain rebuilt");
 }
 
 TEST_F(StripCache, SegmentNamesThatLeaveTheCacheFolderAreRefused) {
@@ -182,10 +196,18 @@ TEST_F(StripCache, CachesWhoseSegmentsDoNotBearTheirBoundsAreRefused) {
     EXPECT_FALSE(reads(wide));
     EXPECT_FALSE(reads(off));
 
-    // More segments than the grid has cells (one column of eight here).
-    CacheParts more = parts;
+    // More segments than the grid has cells (one column of eight here), a
+    // cell in two pieces that one mesh would hold, and a rectangle that is not
+    // its cell's.
+    CacheParts more = parts, split = parts, moved = parts;
     more.AddSegment(parts.records[0][0]);
-    EXPECT_FALSE(reads(more));
+    for (auto& level : split.records)
+        level.insert(level.begin() + 1, level[0]);
+    split.rects.insert(split.rects.begin() + 16, parts.rects.begin(), parts.rects.begin() + 16);
+    float minX = -0.5f;
+    memcpy(moved.rects.data(), &minX, sizeof minX);
+    for (const CacheParts* forged : {&more, &split, &moved})
+        EXPECT_FALSE(reads(*forged));
 
     // A level-0 segment without collision data: a record with no chunk.
     CacheParts bare = parts;
