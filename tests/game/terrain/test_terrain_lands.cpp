@@ -33,10 +33,11 @@ struct Field {
 void PrintTo(const Field& f, std::ostream* out) { *out << f.name; }
 
 // Cells of 3 to 50 units, 8 x 8, 8 x 4 and 3 x 8 of them; the grid's lines
-// fall on vertex lines except in the last field.
+// fall on vertex lines except in the last field. The narrow field's last
+// line, three cells of float width from its first, is not its edge exactly.
 const Field Fields[] = {
     {"small", "Small", 24, 24, 16, 16},        {"field", "Field", 60, 60, 40, 40},
-    {"long", "Long", 130, 65, 64, 32},          {"narrow", "Narrow", 40, 120, 24, 48},
+    {"long", "Long", 130, 65, 64, 32},          {"narrow", "Narrow", 30.1f, 90, 24, 48},
     {"wide", "Wide", 400, 400, 48, 48},         {"off the lines", "OffTheLines", 90, 70, 29, 23},
 };
 
@@ -197,7 +198,9 @@ TEST_P(ModelledLand, ReadsBackFromItsCacheClosedAndWhole) {
             ASSERT_FALSE(terrain.GetSegments().empty()) << name;
             EXPECT_EQ(ErrorReportCount(), reports) << name << ": " << LastErrorReport();
             ExpectCacheReadsBack(terrain, "land");
-            ExpectClosedAndWhole(terrain, name, (double)f.width * f.depth,
+            double area = ((double)terrain.GetMaxX() - terrain.GetMinX()) *
+                          ((double)terrain.GetMaxY() - terrain.GetMinY());
+            ExpectClosedAndWhole(terrain, name, area,
                                  RectangleOutline(terrain.GetMinX(), terrain.GetMaxX(),
                                                   terrain.GetMinY(), terrain.GetMaxY()));
         }
