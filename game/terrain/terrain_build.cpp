@@ -22,7 +22,8 @@ VertexLayout SourceLayout() {
     return VertexLayout{{VET_FLOAT3, VU_POSITION}, {VET_FLOAT3, VU_NORMAL}, {VET_FLOAT2, VU_TEXCOORD}};
 }
 
-// The mesh record as CMesh::Serialize writes it, from the CPU data.
+// The mesh record as CMesh::Serialize writes it, from the CPU data (a piece
+// left empty is written by MakeSegmentMesh).
 bool WriteSegmentRecord(std::vector<uint8_t>& out, const MeshRecord& mesh,
                         const std::string& texture, const std::vector<TerrainVertex>& vertices,
                         const std::vector<uint16_t>& indices) {

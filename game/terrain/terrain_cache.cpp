@@ -91,14 +91,16 @@ bool SegmentsFollowTheGrid(const CellGrid& grid, const std::vector<TerrainRect>&
                            const std::vector<CMesh>& levelZero, std::vector<int>& cellOf) {
     cellOf.clear();
     size_t first = 0, triangles = 0;
+    int cell = 0, cells = grid.columns * grid.rows;
     for (size_t i = 0; i <= rects.size(); i++) {
-        int cell = -1;
         if (i < rects.size()) {
-            const TerrainRect& r = rects[i];
-            int c = grid.Column((r.minX + r.maxX) * 0.5f), row = grid.Row((r.minY + r.maxY) * 0.5f);
-            TerrainRect expected = grid.Rect(c, row);
-            cell = row * grid.columns + c;
-            if (memcmp(&r, &expected, sizeof r) != 0 || (i > 0 && cell < cellOf.back()))
+            // The cells a build keeps all have rectangles of their own.
+            for (; cell < cells; cell++) {
+                TerrainRect expected = grid.Rect(cell % grid.columns, cell / grid.columns);
+                if (memcmp(&rects[i], &expected, sizeof expected) == 0)
+                    break;
+            }
+            if (cell == cells)
                 return false;
         }
         if (i == rects.size() || (i > 0 && cell != cellOf.back())) {

@@ -12,6 +12,7 @@
 
 #include "core/error.h"
 #include "core/files.h"
+#include "game/terrain/terrain_cells.h"
 #include "render/model.h"
 #include "cache_parts.h"
 #include "terrain_test_util.h"
@@ -128,12 +129,13 @@ TEST_F(StripCache, WritesAreAtomicAndABrokenCacheIsNotUsed) {
         else
             std::remove(NativePath(path).c_str());
         int reports = ErrorReportCount();
-        ASSERT_TRUE(loaded.Load("missing\\strip.mbm"));
-        EXPECT_TRUE(loaded.GetSegments().empty());
+        EXPECT_FALSE(loaded.ReadSegmentCache(path));
         EXPECT_EQ(ErrorReportCount(), reports + there);
+        if (there) {
+            EXPECT_EQ(LastErrorReport(), "Error: CTerrain::Load()-gen\\terrain\\strip_8x8.tSegs "
+                                         "refused (empty), terrain rebuilt");
+        }
     }
-    EXPECT_EQ(LastErrorReport(),
-              "Error: CTerrain::Load()-gen\\terrain\\strip_8x8.tSegs refused (empty), terrain rebuilt");
 }
 
 TEST_F(StripCache, SegmentNamesThatLeaveTheCacheFolderAreRefused) {
@@ -254,8 +256,15 @@ TEST_F(StripCache, CachesOfNoPlausibleGroundAreRefusedAndReported) {
             << LastErrorReport();
         EXPECT_EQ(LastErrorReport().find("not a finite number") != std::string::npos, i >= 4) << i;
     }
-    // Spread within the bounds a cache may have, the same vertices read.
+    // Spread within the bounds a cache may have, the same vertices read, with
+    // the segments as cells of the grid those bounds give.
     spread(parts, 40000, 40000);
+    EXPECT_FALSE(Reads(parts.Join()));
+    CellGrid grid = CellGrid::Over(-40000, 40000, -40000, 40000);
+    for (int k = 0; k < 8; k++) {
+        TerrainRect r = grid.Rect(k, 0);
+        memcpy(parts.rects.data() + 16 * k, &r, sizeof r);
+    }
     EXPECT_TRUE(Reads(parts.Join()));
 
     // A ground too wide to cache is still built; its extents' grid is the
