@@ -132,7 +132,8 @@ void CTerrain::FinishLoad() {
         s.instance = &instances[i];
         s.rect = &rects[i];
         // The pieces of a cell follow one another with its rectangle.
-        s.cell = i == 0 ? 0 : segments.back().cell + (memcmp(&rects[i], &rects[i - 1], sizeof rects[i]) != 0);
+        bool sameCell = i > 0 && memcmp(&rects[i], &rects[i - 1], sizeof rects[i]) == 0;
+        s.cell = i == 0 ? 0 : segments.back().cell + !sameCell;
         segments.push_back(s);
     }
     PlaceGrass();

@@ -311,4 +311,21 @@ TEST_F(LandTest, ACellOfMoreTrianglesThanOneMeshHoldsKeepsThemAll) {
     }
     EXPECT_GT(split, 1);
     ExpectCacheReadsBack(terrain, "heap");
+
+    // A coarser level left with fewer triangles than the cell has pieces
+    // gives a piece without a chunk, whose record reads back.
+    CellGround one;
+    one.vertices.assign(v.begin(), v.begin() + 3);
+    one.indices = {0, 1, 2};
+    std::vector<CMesh> meshes;
+    std::vector<std::vector<uint8_t>> records;
+    ASSERT_TRUE(terrain.BuildSegments(one, 2, "one", CTexture(), meshes, records));
+    ASSERT_EQ(meshes.size(), 2u);
+    EXPECT_EQ(meshes[0].GetChunkCount() + meshes[1].GetChunkCount(), 1);
+    int empty = meshes[0].GetChunkCount() == 0 ? 0 : 1;
+    EXPECT_EQ(meshes[empty].GetName(), "one, piece " + std::to_string(empty));
+    CMesh read;
+    EXPECT_EQ(read.Deserialize(records[empty].data(), records[empty].size(), false),
+              records[empty].size());
+    EXPECT_EQ(read.GetChunkCount(), 0);
 }
