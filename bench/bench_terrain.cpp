@@ -81,7 +81,7 @@ void BM_TerrainCollapse(benchmark::State& state) {
         return state.SkipWithError("valley.mbm did not load");
     for (auto _ : state) {
         std::vector<TerrainVertex> v = ShippedVertices();
-        std::vector<uint16_t> indices;
+        std::vector<uint32_t> indices;
         bool merged = Fast ? CollapseStep(v, indices, 0.7f) : ReferenceCollapseStep(v, indices, 0.7f);
         benchmark::DoNotOptimize(merged);
     }

@@ -171,11 +171,17 @@ bool TriangulatePointLoop(const std::vector<Vector3>& points, std::vector<Triang
 
 // --- welding (geometry_weld.cpp)
 bool VerticesEqual(const PncVertex& a, const PncVertex& b);
-// Merges equal vertices (VerticesEqual, searched from the last output vertex
-// back) and remaps the indices. False, with empty outputs, when an index is
+// Merges equal vertices (VerticesEqual: each joins the last equal output
+// vertex) and remaps the indices. False, with empty outputs, when an index is
 // not below vertexCount.
 bool WeldVertices(int vertexCount, const PncVertex* vertices, int indexCount,
                   const uint16_t* indices, std::vector<PncVertex>& outVertices,
                   std::vector<uint16_t>& outIndices);
+// The same over 32-bit indices. A vertex flagged in fixed (one flag per
+// vertex, or none) is never moved: it joins only a fixed vertex of the same
+// bytes, and no other vertex joins it.
+bool WeldVertices(int vertexCount, const PncVertex* vertices, size_t indexCount,
+                  const uint32_t* indices, std::vector<PncVertex>& outVertices,
+                  std::vector<uint32_t>& outIndices, const std::vector<uint8_t>* fixed = nullptr);
 
 #endif

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/error.h"
 #include "core/files.h"
@@ -130,6 +131,9 @@ void CTerrain::FinishLoad() {
             s.level[level] = &levelMeshes[level][i];
         s.instance = &instances[i];
         s.rect = &rects[i];
+        // The pieces of a cell follow one another with its rectangle.
+        bool sameCell = i > 0 && memcmp(&rects[i], &rects[i - 1], sizeof rects[i]) == 0;
+        s.cell = i == 0 ? 0 : segments.back().cell + !sameCell;
         segments.push_back(s);
     }
     PlaceGrass();
@@ -149,15 +153,27 @@ void CTerrain::Draw() {
     Vector3 eye;
     if (CurrentCamera)
         eye = *CurrentCamera->GetPosition();
-    for (TerrainSegment& s : segments) {
-        const Sphere& sphere = s.instance->sphere;
-        if (visibility->ClassifySphere(sphere) == 1)
-            continue;
-        Vector3 d;
-        Vector3Subtract(d, sphere.centre, eye);
-        s.level[TerrainLevelForDistance(Vector3Length(d))]->Draw();
+    DrawLevels(eye, drawLevels);
+    for (size_t i = 0; i < segments.size(); i++) {
+        if (visibility->ClassifySphere(segments[i].instance->sphere) != 1)
+            segments[i].level[drawLevels[i]]->Draw();
     }
     UnbindShaderProgram();
+}
+
+void CTerrain::DrawLevels(const Vector3& eye, std::vector<int>& out) const {
+    out.resize(segments.size());
+    for (size_t first = 0; first < segments.size();) {
+        size_t end = first;
+        float nearest = INFINITY;
+        for (; end < segments.size() && segments[end].cell == segments[first].cell; end++) {
+            Vector3 d;
+            Vector3Subtract(d, segments[end].instance->sphere.centre, eye);
+            nearest = std::min(nearest, Vector3Length(d));
+        }
+        std::fill(out.begin() + first, out.begin() + end, TerrainLevelForDistance(nearest));
+        first = end;
+    }
 }
 
 void CTerrain::CollectCollisionInstances(std::vector<CCollisionInstance*>& out) {

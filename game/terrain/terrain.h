@@ -35,13 +35,24 @@ struct TerrainRect {
     float minX, maxX, minY, maxY;
 };
 
-// One level-0 cell: its three meshes, collision instance and rectangle, all
-// pointing into the terrain's own vectors.
+// One level-0 cell, or one piece of a cell whose ground is too large for one
+// mesh: its three meshes, collision instance and rectangle, all pointing into
+// the terrain's own vectors. The pieces of a cell lie side by side in the
+// segment list with the same rectangle and cell number.
 struct TerrainSegment {
     CMesh* level[3];
     CCollisionInstance* instance;
     const TerrainRect* rect;
+    int cell;   // counts the cells from 0 in segment order
 };
+
+// A segment mesh's collision indices are counted in 16 bits: a cell of more
+// triangles is split into pieces of at most this many, at every level.
+const size_t MaxSegmentTriangles = 65535 / 3;
+// The pieces a cell of that many level-0 triangles is split into.
+int SegmentPieces(size_t triangles);
+
+struct CellGround;
 
 struct GrassBlade {
     float x, y, z;   // foot on the ground
@@ -79,6 +90,10 @@ public:
     // empty); a mesh that cannot be loaded gives an empty terrain and true.
     bool Load(const std::string& name);
     void Draw();
+    // The level each segment is drawn at from the eye: the level the
+    // distance to its sphere calls for, the nearest piece's for every piece
+    // of a cell, so a cell never shows two levels at once.
+    void DrawLevels(const Vector3& eye, std::vector<int>& out) const;
     // Clears the frame's colour and depth to the sky behind the battle.
     static void ClearToSky();
 
@@ -143,16 +158,12 @@ public:
     void GridSize(int& columns, int& rows) const;
     static void GridSizeFor(float extentX, float extentY, int& columns, int& rows);
     void ComputeBounds(const std::vector<TerrainVertex>& vertices);
-    // Deals a level, already cut along the cell lines, out to the grid's
-    // cells: each triangle to the cell holding its centroid. One mesh per
-    // cell, row by row, without a chunk where the cell holds nothing, its
-    // cache record (made from the CPU data: the buffers are write-only) and
-    // each cell's rectangle after the border widening.
-    void BuildSegments(const std::vector<TerrainVertex>& vertices,
-                       const std::vector<uint16_t>& indices, const CTexture& colourTexture,
-                       const std::string& baseName, std::vector<CMesh>& outCells,
-                       std::vector<std::vector<uint8_t>>& outRecords,
-                       std::vector<TerrainRect>& outRects) const;
+    // One level's meshes of a cell: its ground in the given number of pieces
+    // (whole triangles in list order, a piece left empty without a chunk),
+    // each with its cache record; false when a mesh cannot be made.
+    bool BuildSegments(const CellGround& cell, int pieces, const std::string& name,
+                       const CTexture& colourTexture, std::vector<CMesh>& outMeshes,
+                       std::vector<std::vector<uint8_t>>& outRecords) const;
     void FillGrid(const std::vector<TerrainVertex>& vertices, const std::vector<uint16_t>& indices);
     void PlaceGrass();
 
@@ -179,6 +190,7 @@ private:
     CInstanceColumns rayColumns;
     bool rayColumnsEnabled = true;
     std::vector<TerrainRect> rects;
+    std::vector<int> drawLevels;   // Draw's, kept between frames
 
     CShaderProgram landFull;
     CShaderProgram landBad;

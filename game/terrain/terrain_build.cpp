@@ -1,5 +1,6 @@
 // Building a terrain from its mesh: conversion, bounds, the cut along the
-// cell lines, the reduced levels, the attribute grid and the cells.
+// cell lines, the reduced levels, the attribute grid and the cells, each
+// split into as many meshes as its ground needs.
 #include "game/terrain/terrain.h"
 
 #include <algorithm>
@@ -21,7 +22,8 @@ VertexLayout SourceLayout() {
     return VertexLayout{{VET_FLOAT3, VU_POSITION}, {VET_FLOAT3, VU_NORMAL}, {VET_FLOAT2, VU_TEXCOORD}};
 }
 
-// The mesh record as CMesh::Serialize writes it, from the CPU data.
+// The mesh record as CMesh::Serialize writes it, from the CPU data (a piece
+// left empty is written by MakeSegmentMesh).
 bool WriteSegmentRecord(std::vector<uint8_t>& out, const MeshRecord& mesh,
                         const std::string& texture, const std::vector<TerrainVertex>& vertices,
                         const std::vector<uint16_t>& indices) {
@@ -60,9 +62,19 @@ bool WriteSegmentRecord(std::vector<uint8_t>& out, const MeshRecord& mesh,
 
 // A mesh of one chunk over the vertices and indices (write-only buffers),
 // its collision geometry welded from the same data, and its cache record.
+// Without triangles: a mesh and a record without a chunk.
 bool MakeSegmentMesh(CMesh& mesh, std::vector<uint8_t>& record, const std::string& name,
                      const CTexture& texture, const std::vector<TerrainVertex>& vertices,
                      const std::vector<uint16_t>& indices) {
+    record.clear();
+    if (indices.empty()) {
+        mesh.GetRecord()->name = name;
+        mesh.GetRecord()->chunks.clear();
+        if (!WriteString(record, name))
+            return false;
+        WriteU8(record, 0);
+        return true;
+    }
     MeshChunk chunk;
     chunk.colourTexture = texture;
     if (!CreateVertexBuffer(chunk.vertexBuffer, sizeof(TerrainVertex), (int)vertices.size(),
@@ -91,7 +103,6 @@ bool MakeSegmentMesh(CMesh& mesh, std::vector<uint8_t>& record, const std::strin
                   wide.data(), m->collisionPositions, weldedIndices);
     m->collisionIndices.assign(weldedIndices.begin(), weldedIndices.end());
     const TextureRecord* t = texture.GetRecord();
-    record.clear();
     return m->collisionPositions.size() <= 65535 &&
            WriteSegmentRecord(record, *m, t ? t->fileName : std::string(), vertices, indices);
 }
@@ -138,55 +149,40 @@ void CTerrain::GridSizeFor(float extentX, float extentY, int& columns, int& rows
         rows = 1;
 }
 
-void CTerrain::BuildSegments(const std::vector<TerrainVertex>& vertices,
-                             const std::vector<uint16_t>& indices, const CTexture& colourTexture,
-                             const std::string& baseName, std::vector<CMesh>& outCells,
-                             std::vector<std::vector<uint8_t>>& outRecords,
-                             std::vector<TerrainRect>& outRects) const {
-    outCells.clear();
-    outRecords.clear();
-    outRects.clear();
-    CellGrid grid = CellGrid::Over(minX, maxX, minY, maxY);
-    // Each triangle's three vertices go to the cell holding its centroid.
-    std::vector<std::vector<TerrainVertex>> collected((size_t)grid.columns * grid.rows);
-    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() ||
-            indices[t + 2] >= vertices.size())
-            continue;
-        const TerrainVertex* corner[3] = {&vertices[indices[t]], &vertices[indices[t + 1]],
-                                          &vertices[indices[t + 2]]};
-        std::vector<TerrainVertex>& cell = collected[(size_t)grid.CellOf(
-            corner[0]->position, corner[1]->position, corner[2]->position)];
-        for (const TerrainVertex* v : corner)
-            cell.push_back(*v);
-    }
-    for (int r = 0; r < grid.rows; r++) {
-        for (int c = 0; c < grid.columns; c++) {
-            size_t k = (size_t)r * grid.columns + c;
-            outRects.push_back(grid.Rect(c, r));
-            outCells.emplace_back();
-            outRecords.emplace_back();
-            const std::vector<TerrainVertex>& cell = collected[k];
-            if (cell.empty())
-                continue;
-            if (cell.size() > 65535) {
-                ReportError("Error", "CTerrain::BuildSegments()-too many vertices in a cell");
-                continue;
+int SegmentPieces(size_t triangles) {
+    return (int)std::max<size_t>(1, (triangles + MaxSegmentTriangles - 1) / MaxSegmentTriangles);
+}
+
+bool CTerrain::BuildSegments(const CellGround& cell, int pieces, const std::string& name,
+                             const CTexture& colourTexture, std::vector<CMesh>& outMeshes,
+                             std::vector<std::vector<uint8_t>>& outRecords) const {
+    size_t triangles = cell.indices.size() / 3;
+    std::vector<uint16_t> local(cell.vertices.size());
+    std::vector<int> stamp(cell.vertices.size(), -1);
+    for (int p = 0; p < pieces; p++) {
+        // Each piece takes the vertices its triangles use, in the order of
+        // first use: at most three a triangle, so 16 bits hold them.
+        std::vector<TerrainVertex> vertices;
+        std::vector<uint16_t> indices;
+        for (size_t i = 3 * (triangles * p / pieces); i < 3 * (triangles * (p + 1) / pieces); i++) {
+            uint32_t v = cell.indices[i];
+            if (v >= cell.vertices.size())
+                return false;
+            if (stamp[v] != p) {
+                stamp[v] = p;
+                local[v] = (uint16_t)vertices.size();
+                vertices.push_back(cell.vertices[v]);
             }
-            std::vector<uint16_t> sequence(cell.size());
-            for (size_t i = 0; i < sequence.size(); i++)
-                sequence[i] = (uint16_t)i;
-            std::vector<TerrainVertex> welded;
-            std::vector<uint16_t> weldedIndices;
-            WeldVertices((int)cell.size(), cell.data(), (int)sequence.size(), sequence.data(),
-                         welded, weldedIndices);
-            std::string name = baseName + " - segment " + std::to_string(k) + ", for " +
-                               std::to_string(grid.columns) + "x" + std::to_string(grid.rows);
-            if (!MakeSegmentMesh(outCells.back(), outRecords.back(), name, colourTexture, welded,
-                                 weldedIndices))
-                outCells.back() = CMesh();
+            indices.push_back(local[v]);
         }
+        outMeshes.emplace_back();
+        outRecords.emplace_back();
+        std::string piece = pieces > 1 ? name + ", piece " + std::to_string(p) : name;
+        if (!MakeSegmentMesh(outMeshes.back(), outRecords.back(), piece, colourTexture, vertices,
+                             indices))
+            return false;
     }
+    return true;
 }
 
 bool CTerrain::Build(const std::string& name, const std::string& baseName) {
@@ -262,47 +258,62 @@ void CTerrain::BuildLevels(const std::vector<uint16_t>& levelZeroIndices,
     ComputeBounds(levelVertices[0]);
     CellGrid grid = CellGrid::Over(minX, maxX, minY, maxY);
     // Level 0 cut along the cell lines; each coarser level merges only
-    // vertices off the lines, so every level has the same cell borders.
+    // vertices off the lines, so every level has the same cell borders. The
+    // whole land is worked on with 32-bit indices: only a segment's mesh is
+    // held to 16 bits.
     std::vector<TerrainVertex> meshVertices[3];
-    std::vector<uint16_t> meshIndices[3];
+    std::vector<uint32_t> meshIndices[3];
     meshVertices[0] = levelVertices[0];
-    meshIndices[0] = levelZeroIndices;
-    bool cut = CutAlongCellLines(grid, meshVertices[0], meshIndices[0]);
-    if (!cut)
-        ReportError("Error", "CTerrain::Load()-" + baseName + " needs more than 65535 vertices cut "
-                             "into cells: every level draws its full mesh");
+    meshIndices[0].assign(levelZeroIndices.begin(), levelZeroIndices.end());
+    CutAlongCellLines(grid, meshVertices[0], meshIndices[0]);
     for (int level = 1; level < 3; level++) {
-        if (cut) {
-            std::vector<int> groups = ReductionGroups(grid, meshVertices[level - 1]);
-            ReduceMesh(meshVertices[level - 1], meshIndices[level - 1], meshVertices[level],
-                       meshIndices[level], &groups);
-        } else {
-            meshVertices[level] = meshVertices[0];
-            meshIndices[level] = meshIndices[0];
-        }
+        std::vector<int> groups = ReductionGroups(grid, meshVertices[level - 1]);
+        ReduceMesh(meshVertices[level - 1], meshIndices[level - 1], meshVertices[level],
+                   meshIndices[level], &groups);
         levelVertices[level] = meshVertices[level];
     }
     FillGrid(levelVertices[0], levelZeroIndices);
 
-    // All three levels are cut cell by cell, so they stay aligned: a cell
-    // is kept when level 0 has something there; a coarser level that left
-    // it empty shows the next finer level's mesh.
-    std::vector<CMesh> cells[3];
-    std::vector<std::vector<uint8_t>> records[3];
-    std::vector<TerrainRect> cellRects;
+    // All three levels are dealt out cell by cell, so they stay aligned: a
+    // cell is kept when level 0 has something there; a coarser level that
+    // left it empty shows the next finer level's meshes. A cell too large
+    // for one mesh is split into the same number of pieces at every level.
+    std::vector<CellGround> cells[3];
     for (int level = 0; level < 3; level++)
-        BuildSegments(meshVertices[level], meshIndices[level], colourTexture, baseName,
-                      cells[level], records[level], cellRects);
-    for (size_t k = 0; k < cells[0].size(); k++) {
-        if (cells[0][k].GetChunkCount() == 0)
-            continue;
-        for (int level = 0; level < 3; level++) {
-            int from = level;
-            while (cells[from][k].GetChunkCount() == 0)
-                from--;
-            levelMeshes[level].push_back(cells[from][k]);
-            levelRecords[level].push_back(records[from][k]);
+        cells[level] = DealToCells(grid, meshVertices[level], meshIndices[level]);
+    for (int r = 0; r < grid.rows; r++) {
+        for (int c = 0; c < grid.columns; c++) {
+            size_t k = (size_t)r * grid.columns + c;
+            if (cells[0][k].indices.empty())
+                continue;
+            int pieces = SegmentPieces(cells[0][k].indices.size() / 3);
+            std::string name = baseName + " - segment " + std::to_string(k) + ", for " +
+                               std::to_string(grid.columns) + "x" + std::to_string(grid.rows);
+            std::vector<CMesh> meshes[3];
+            std::vector<std::vector<uint8_t>> records[3];
+            bool made = true;
+            for (int level = 0; level < 3 && made; level++) {
+                int from = level;
+                while (cells[from][k].indices.empty())
+                    from--;
+                if (!BuildSegments(cells[from][k], pieces, name, colourTexture, meshes[level],
+                                   records[level])) {
+                    made = level > 0;
+                    if (made) {
+                        meshes[level] = meshes[level - 1];
+                        records[level] = records[level - 1];
+                    }
+                }
+            }
+            if (!made)
+                continue;
+            for (int level = 0; level < 3; level++) {
+                levelMeshes[level].insert(levelMeshes[level].end(), meshes[level].begin(),
+                                          meshes[level].end());
+                levelRecords[level].insert(levelRecords[level].end(), records[level].begin(),
+                                           records[level].end());
+            }
+            rects.insert(rects.end(), (size_t)pieces, grid.Rect(c, r));
         }
-        rects.push_back(cellRects[k]);
     }
 }

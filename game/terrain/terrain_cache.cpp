@@ -2,7 +2,8 @@
 // levels, the rectangles, the level vertex arrays and the attribute grid.
 // Written whole into memory first and renamed into place; read with every
 // field checked, and refused (the terrain rebuilt) unless the file is
-// exactly what its counts say and its cells meet as a build makes them.
+// exactly what its counts say, its segments are its grid's cells and they
+// meet as a build makes them.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -83,21 +84,67 @@ bool LevelZeroBearsBounds(const std::vector<CMesh>& segments,
     return true;
 }
 
+// The segments are the grid's cells in order, each with its cell's rectangle;
+// the pieces of a cell (ground too large for one mesh) follow one another,
+// no more of them than its level-0 triangles need. Gives each segment's cell.
+bool SegmentsFollowTheGrid(const CellGrid& grid, const std::vector<TerrainRect>& rects,
+                           const std::vector<CMesh>& levelZero, std::vector<int>& cellOf) {
+    cellOf.clear();
+    size_t first = 0, triangles = 0;
+    int cell = 0, cells = grid.columns * grid.rows;
+    for (size_t i = 0; i <= rects.size(); i++) {
+        if (i < rects.size()) {
+            // The cells a build keeps all have rectangles of their own.
+            for (; cell < cells; cell++) {
+                TerrainRect expected = grid.Rect(cell % grid.columns, cell / grid.columns);
+                if (memcmp(&rects[i], &expected, sizeof expected) == 0)
+                    break;
+            }
+            if (cell == cells)
+                return false;
+        }
+        if (i == rects.size() || (i > 0 && cell != cellOf.back())) {
+            if (SegmentPieces(triangles) != (int)(i - first))
+                return false;
+            first = i;
+            triangles = 0;
+        }
+        if (i < rects.size()) {
+            cellOf.push_back(cell);
+            const MeshRecord* m = levelZero[i].GetRecord();
+            triangles += m ? m->collisionIndices.size() / 3 : 0;
+        }
+    }
+    return true;
+}
+
 // Every coarse cell must run along the grid's inner lines exactly as its
 // level-0 cell does, so that cells of any levels side by side meet edge for
 // edge. Caches of earlier builds pushed the coarse rims out and down, and
 // hung walls from them: such a cache is refused and the terrain rebuilt.
-bool CoarseCellsKeepTheBorders(const CellGrid& grid, const std::vector<CMesh> meshes[3]) {
-    for (size_t k = 0; k < meshes[0].size(); k++) {
+bool CoarseCellsKeepTheBorders(const CellGrid& grid, const std::vector<int>& cellOf,
+                               const std::vector<CMesh> meshes[3]) {
+    for (size_t first = 0; first < cellOf.size();) {
         std::vector<BorderEdge> borders[3];
+        size_t end = first;
+        for (; end < cellOf.size() && cellOf[end] == cellOf[first]; end++) {
+            for (int level = 0; level < 3; level++) {
+                const MeshRecord* m = meshes[level][end].GetRecord();
+                if (!m)
+                    return false;
+                std::vector<BorderEdge> piece =
+                    InnerBorderEdges(grid, m->collisionPositions, m->collisionIndices);
+                borders[level].insert(borders[level].end(), piece.begin(), piece.end());
+            }
+        }
         for (int level = 0; level < 3; level++) {
-            const MeshRecord* m = meshes[level][k].GetRecord();
-            if (!m)
-                return false;
-            borders[level] = InnerBorderEdges(grid, m->collisionPositions, m->collisionIndices);
+            std::sort(borders[level].begin(), borders[level].end());
+            borders[level].erase(std::unique(borders[level].begin(), borders[level].end()),
+                                 borders[level].end());
             if (borders[level] != borders[0])
                 return false;
         }
+        first = end;
     }
     return true;
 }
@@ -162,11 +209,15 @@ bool CTerrain::SerializeSegmentCache(std::vector<uint8_t>& out) const {
 
 bool CTerrain::ReadSegmentCache(const std::string& path) {
     std::string file = ReadWholeFile(true, path);
-    if (file.empty())
-        return false;   // not made yet
-    std::string fault;
-    if (DeserializeSegmentCache((const uint8_t*)file.data(), file.size(), &fault))
+    std::string fault = "empty";
+    if (file.empty()) {
+        FILE* there = OpenFile(path, "rb");
+        if (!there)
+            return false;   // not made yet
+        fclose(there);
+    } else if (DeserializeSegmentCache((const uint8_t*)file.data(), file.size(), &fault)) {
         return true;
+    }
     ReportError("Error", "CTerrain::Load()-" + path + " refused (" + fault + "), terrain rebuilt");
     return false;
 }
@@ -197,10 +248,7 @@ bool CTerrain::DeserializeSegmentCache(const uint8_t* bytes, size_t size, std::s
     }
     if (!PlausibleBounds(bounds))
         return refuse("its bounds are not those of a terrain");
-    int columns, rows;
-    GridSizeFor(bounds[1] - bounds[0], bounds[3] - bounds[2], columns, rows);
-    if (n > (unsigned)(columns * rows))
-        return refuse("more segments than cells");
+    CellGrid cellGrid = CellGrid::Over(bounds[0], bounds[1], bounds[2], bounds[3]);
     // Write-only buffers: the records are kept as read, for writing again.
     std::vector<CMesh> meshes[3];
     std::vector<std::vector<uint8_t>> records[3];
@@ -252,7 +300,10 @@ bool CTerrain::DeserializeSegmentCache(const uint8_t* bytes, size_t size, std::s
         return refuse("its size does not match its counts");
     if (!LevelZeroBearsBounds(meshes[0], vertices[0], bounds))
         return refuse("its ground does not fill its bounds");
-    if (!CoarseCellsKeepTheBorders(CellGrid::Over(bounds[0], bounds[1], bounds[2], bounds[3]), meshes))
+    std::vector<int> cellOf;
+    if (!SegmentsFollowTheGrid(cellGrid, readRects, meshes[0], cellOf))
+        return refuse("its segments are not the cells of its grid");
+    if (!CoarseCellsKeepTheBorders(cellGrid, cellOf, meshes))
         return refuse("its coarse cells do not keep the cell borders");
     std::vector<float> readGrid(GridBytes / 4);
     if (!in.Take(readGrid.data(), GridBytes))

@@ -1,8 +1,10 @@
-// The cell grid, the cut along its lines and the borders the cells share.
+// The cell grid with its one rule for the lines, the cut along them, the
+// dealing out to cells and the borders the cells share.
 #include "game/terrain/terrain_cells.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -22,21 +24,34 @@ int LineThrough(float v, float origin, float size, int count, float tolerance) {
     return std::fabs(v - ((float)nearest * size + origin)) <= tolerance ? nearest : -1;
 }
 
-// The span (0 .. count - 1) v falls in, held to the grid.
-int SpanOf(float v, float origin, float size, int count) {
-    float f = size > 0.0f ? (v - origin) / size : 0.0f;
-    return std::isfinite(f) ? (int)std::min(std::max(std::floor(f), 0.0f), (float)(count - 1)) : 0;
+// The span (0 .. count - 1) v falls in, held to the grid: past as many of
+// the lines, placed as LineX places them, as it lies on or beyond. A point a
+// little off a line (a centroid of a sliver beside it) falls on its side of
+// the line even far from the origin, where floats are too coarse to say so.
+int SpanOf(double v, float origin, float size, int count) {
+    if (!(size > 0.0f))
+        return 0;
+    double f = (v - origin) / size;
+    if (!std::isfinite(f))
+        return 0;
+    int k = (int)std::min(std::max(std::floor(f), 0.0), (double)(count - 1));
+    auto line = [&](int j) { return (double)((float)j * size + origin); };
+    while (k + 1 < count && line(k + 1) <= v)
+        k++;
+    while (k > 0 && line(k) > v)
+        k--;
+    return k;
 }
 
 float& Along(Vector3& p, int axis) { return axis == 0 ? p.x : p.y; }
 
-// A point near an inner line is moved onto it.
+// A point on an inner line by the rule is moved onto it.
 void Snap(const CellGrid& grid, Vector3& p) {
-    int k = grid.OnLineX(p.x);
-    if (k > 0 && k < grid.columns)
+    int k = grid.OnInnerLineX(p.x);
+    if (k >= 0)
         p.x = grid.LineX(k);
-    k = grid.OnLineY(p.y);
-    if (k > 0 && k < grid.rows)
+    k = grid.OnInnerLineY(p.y);
+    if (k >= 0)
         p.y = grid.LineY(k);
 }
 
@@ -57,7 +72,9 @@ struct PieceCorner {
 // once and shared: where a source edge crosses a line (by both triangles of
 // the edge), and where two lines cross inside a triangle (by its pieces
 // around the crossing). A piece, a convex polygon, is fanned from its first
-// corner.
+// corner. An edge's crossing moved onto the other line lands where two lines
+// cross, where the triangle's own corner there may already be: the corners a
+// triangle's pieces put at one such point are one vertex (SameVertex).
 class Cutter {
 public:
     Cutter(const CellGrid& grid, std::vector<TerrainVertex>& vertices) : grid(grid), vertices(vertices) {}
@@ -65,6 +82,7 @@ public:
     void Cut(const uint32_t source[3], std::vector<uint32_t>& out) {
         corner = source;
         gridCorners.clear();
+        size_t first = out.size();
         float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
         bool finite = true;
         for (int k = 0; k < 3; k++) {
@@ -102,7 +120,27 @@ public:
                 Emit(piece, r * grid.columns + c, out);
             }
         }
+        std::map<std::pair<int, int>, uint32_t> met;
+        for (size_t i = first; i < out.size(); i++) {
+            std::pair<int, int> at;
+            if (!AtCrossing(vertices[out[i]].position, at))
+                continue;
+            auto placed = met.emplace(at, out[i]);
+            if (!placed.second)
+                Join(placed.first->second, out[i]);
+        }
     }
+
+    // The vertex standing for v: the first made of those joined with it.
+    uint32_t SameVertex(uint32_t v) {
+        auto it = joined.find(v);
+        if (it == joined.end() || it->second == v)
+            return v;
+        uint32_t root = SameVertex(it->second);
+        it->second = root;
+        return root;
+    }
+    bool AnyJoined() const { return !joined.empty(); }
 
 private:
     float Line(int axis, int line) const { return axis == 0 ? grid.LineX(line) : grid.LineY(line); }
@@ -232,7 +270,7 @@ private:
     // along a line or at a point is no ground of it.
     void Emit(const std::vector<PieceCorner>& piece, int cell, std::vector<uint32_t>& out) {
         std::vector<uint32_t> ring;
-        float x = 0.0f, y = 0.0f;
+        double x = 0.0, y = 0.0;
         for (const PieceCorner& p : piece) {
             if (ring.empty() || (p.vertex != ring.back() && p.vertex != ring.front())) {
                 ring.push_back(p.vertex);
@@ -240,15 +278,30 @@ private:
                 y += p.y;
             }
         }
-        float n = (float)ring.size();
-        if (ring.size() < 3 || grid.Row(y / n) * grid.columns + grid.Column(x / n) != cell)
+        double n = (double)ring.size();
+        if (ring.size() < 3 || grid.CellAt(x / n, y / n) != cell)
             return;
         for (size_t j = 1; j + 1 < ring.size(); j++)
             out.insert(out.end(), {ring[0], ring[j], ring[j + 1]});
     }
 
+    // Exactly where an inner x line and an inner y line cross.
+    bool AtCrossing(const Vector3& p, std::pair<int, int>& at) const {
+        at = {grid.OnInnerLineX(p.x), grid.OnInnerLineY(p.y)};
+        return at.first >= 0 && at.second >= 0 && p.x == grid.LineX(at.first) &&
+               p.y == grid.LineY(at.second);
+    }
+
+    void Join(uint32_t a, uint32_t b) {
+        a = SameVertex(a);
+        b = SameVertex(b);
+        if (a != b)
+            joined[std::max(a, b)] = std::min(a, b);
+    }
+
     const CellGrid& grid;
     std::vector<TerrainVertex>& vertices;
+    std::map<uint32_t, uint32_t> joined;   // a vertex to one made before it at the same point
     const uint32_t* corner = nullptr;
     std::map<std::tuple<uint32_t, uint32_t, int, int>, uint32_t> crossings;
     std::map<std::pair<int, int>, uint32_t> gridCorners;   // of the triangle being cut
@@ -270,11 +323,25 @@ CellGrid CellGrid::Over(float minX, float maxX, float minY, float maxY) {
 
 int CellGrid::OnLineX(float x) const { return LineThrough(x, minX, width, columns, tolerance); }
 int CellGrid::OnLineY(float y) const { return LineThrough(y, minY, height, rows, tolerance); }
+
+int CellGrid::OnInnerLineX(float x) const {
+    int k = OnLineX(x);
+    return k > 0 && k < columns ? k : -1;
+}
+
+int CellGrid::OnInnerLineY(float y) const {
+    int k = OnLineY(y);
+    return k > 0 && k < rows ? k : -1;
+}
 int CellGrid::Column(float x) const { return SpanOf(x, minX, width, columns); }
 int CellGrid::Row(float y) const { return SpanOf(y, minY, height, rows); }
 
+int CellGrid::CellAt(double x, double y) const {
+    return SpanOf(y, minY, height, rows) * columns + SpanOf(x, minX, width, columns);
+}
+
 int CellGrid::CellOf(const Vector3& a, const Vector3& b, const Vector3& c) const {
-    return Row((a.y + b.y + c.y) / 3.0f) * columns + Column((a.x + b.x + c.x) / 3.0f);
+    return CellAt(((double)a.x + b.x + c.x) / 3.0, ((double)a.y + b.y + c.y) / 3.0);
 }
 
 TerrainRect CellGrid::Rect(int column, int row) const {
@@ -291,33 +358,82 @@ TerrainRect CellGrid::Rect(int column, int row) const {
     return rect;
 }
 
-bool CutAlongCellLines(const CellGrid& grid, std::vector<TerrainVertex>& vertices,
-                       std::vector<uint16_t>& indices) {
-    std::vector<TerrainVertex> cut = vertices;
-    for (TerrainVertex& v : cut)
+void CutAlongCellLines(const CellGrid& grid, std::vector<TerrainVertex>& vertices,
+                       std::vector<uint32_t>& indices) {
+    size_t sourceCount = vertices.size();
+    for (TerrainVertex& v : vertices)
         Snap(grid, v.position);
-    std::vector<uint32_t> wide;
-    wide.reserve(indices.size());
-    Cutter cutter(grid, cut);
+    std::vector<uint32_t> cut;
+    cut.reserve(indices.size());
+    Cutter cutter(grid, vertices);
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         const uint32_t source[3] = {indices[t], indices[t + 1], indices[t + 2]};
-        if (source[0] < vertices.size() && source[1] < vertices.size() && source[2] < vertices.size())
-            cutter.Cut(source, wide);
+        if (source[0] < sourceCount && source[1] < sourceCount && source[2] < sourceCount)
+            cutter.Cut(source, cut);
     }
-    if (cut.size() > 65535)
-        return false;
-    vertices.swap(cut);
-    indices.assign(wide.begin(), wide.end());
+    // Vertices joined at a crossing of lines give way to the first of them.
+    if (cutter.AnyJoined()) {
+        std::vector<uint32_t> place(vertices.size());
+        size_t kept = 0;
+        for (uint32_t v = 0; v < vertices.size(); v++) {
+            if (cutter.SameVertex(v) == v) {
+                place[v] = (uint32_t)kept;
+                vertices[kept++] = vertices[v];
+            }
+        }
+        for (uint32_t& index : cut)
+            index = place[cutter.SameVertex(index)];
+        vertices.resize(kept);
+    }
+    indices.swap(cut);
     RemoveDegenerateTriangles(vertices, indices);
-    return true;
+}
+
+std::vector<CellGround> DealToCells(const CellGrid& grid, const std::vector<TerrainVertex>& vertices,
+                                    const std::vector<uint32_t>& indices) {
+    std::vector<CellGround> cells((size_t)grid.columns * grid.rows);
+    std::vector<std::vector<size_t>> triangles(cells.size());
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        if (indices[t] < vertices.size() && indices[t + 1] < vertices.size() &&
+            indices[t + 2] < vertices.size())
+            triangles[(size_t)grid.CellOf(vertices[indices[t]].position,
+                                          vertices[indices[t + 1]].position,
+                                          vertices[indices[t + 2]].position)]
+                .push_back(t);
+    }
+    // Each cell takes the vertices its triangles use, in the order of first
+    // use, fixes those on a line and welds them.
+    std::vector<uint32_t> local(vertices.size());
+    std::vector<size_t> stamp(vertices.size(), SIZE_MAX);
+    for (size_t k = 0; k < cells.size(); k++) {
+        if (triangles[k].empty())
+            continue;
+        std::vector<TerrainVertex> own;
+        std::vector<uint8_t> fixed;
+        std::vector<uint32_t> ownIndices;
+        for (size_t t : triangles[k]) {
+            for (int c = 0; c < 3; c++) {
+                uint32_t v = indices[t + c];
+                if (stamp[v] != k) {
+                    stamp[v] = k;
+                    local[v] = (uint32_t)own.size();
+                    own.push_back(vertices[v]);
+                    fixed.push_back(grid.OnLine(vertices[v].position));
+                }
+                ownIndices.push_back(local[v]);
+            }
+        }
+        WeldVertices((int)own.size(), own.data(), ownIndices.size(), ownIndices.data(),
+                     cells[k].vertices, cells[k].indices, &fixed);
+    }
+    return cells;
 }
 
 std::vector<int> ReductionGroups(const CellGrid& grid, const std::vector<TerrainVertex>& vertices) {
     std::vector<int> groups(vertices.size());
     for (size_t i = 0; i < vertices.size(); i++) {
         const Vector3& p = vertices[i].position;
-        bool onLine = grid.OnLineX(p.x) >= 0 || grid.OnLineY(p.y) >= 0;
-        groups[i] = onLine ? -1 : grid.Row(p.y) * grid.columns + grid.Column(p.x);
+        groups[i] = grid.OnLine(p) ? -1 : grid.Row(p.y) * grid.columns + grid.Column(p.x);
     }
     return groups;
 }
@@ -325,9 +441,8 @@ std::vector<int> ReductionGroups(const CellGrid& grid, const std::vector<Terrain
 std::vector<BorderEdge> InnerBorderEdges(const CellGrid& grid, const std::vector<Vector3>& positions,
                                          const std::vector<uint16_t>& indices) {
     auto inner = [&](const Vector3& p, const Vector3& q) {
-        int x = grid.OnLineX(p.x), y = grid.OnLineY(p.y);
-        return (x > 0 && x < grid.columns && x == grid.OnLineX(q.x)) ||
-               (y > 0 && y < grid.rows && y == grid.OnLineY(q.y));
+        int x = grid.OnInnerLineX(p.x), y = grid.OnInnerLineY(p.y);
+        return (x >= 0 && x == grid.OnInnerLineX(q.x)) || (y >= 0 && y == grid.OnInnerLineY(q.y));
     };
     std::vector<BorderEdge> edges;
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {

@@ -2,16 +2,17 @@
 // the pair key is (squared distance, earlier vertex, later vertex) in list
 // order, so the smallest of those keys is the pair the plain all-pairs search
 // takes (among the pairs of one group). Vertices sit in a grid over the
-// ground plane, so a partner is found
-// by searching rings of cells outward until no nearer cell is left; a merge
-// rescans only the vertices whose partner left and offers the new vertex to
-// the vertices near enough to want it. The smallest key is kept in a set.
+// ground plane, so a partner is found by searching rings of cells outward
+// until no nearer cell is left; a merge rescans only the vertices whose
+// partner left and offers the new vertex to the vertices of its group near
+// enough to want it. The smallest key is kept in a set.
 #include "game/terrain/terrain_reduce.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 #include "game/terrain/terrain_tolerances.h"
@@ -87,12 +88,15 @@ public:
                     orphans.push_back(u);
             }
         }
-        // Every vertex that could prefer the new one lies within the
-        // farthest partner distance of it.
-        float reach = unpartnered > 0 || partnerDistances.empty() ? INFINITY
-                                                                   : *partnerDistances.rbegin();
+        // Every vertex that could prefer the new one is of its group and
+        // lies within the farthest partner distance in the group of it.
+        const GroupState& mates = groupState[group[n]];
+        float reach = mates.unpartnered > 0 ? INFINITY
+                      : mates.distances.empty() ? -1.0f
+                                                : *mates.distances.rbegin();
         Insert(n);
-        VisitNear(n, reach, [&](int w) { Offer(w, n); });
+        if (reach >= 0.0f)
+            VisitNear(n, reach, [&](int w) { Offer(w, n); });
         for (int u : orphans) {
             if (alive[u] && (partner[u] == a || partner[u] == b))
                 FindPartner(u);
@@ -151,7 +155,7 @@ private:
         int c = Row(vertices[u].position.y) * columns + Column(vertices[u].position.x);
         cellOf[u] = c;
         cells[c].push_back(u);
-        unpartnered++;
+        groupState[group[u]].unpartnered++;
     }
 
     void Remove(int u) {
@@ -159,31 +163,32 @@ private:
         if (cellOf[u] < 0)
             return;
         SetPartner(u, NoPartner, PairKey());
-        unpartnered--;
+        groupState[group[u]].unpartnered--;
         std::vector<int>& list = cells[cellOf[u]];
         list.erase(std::find(list.begin(), list.end(), u));
         cellOf[u] = -1;
     }
 
-    // For a gridded vertex: keeps the ranking, the reverse lists, the
-    // distance bounds and the count of vertices without a partner in step.
+    // For a gridded vertex: keeps the ranking, the reverse lists, and its
+    // group's distance bounds and count of vertices without a partner in step.
     void SetPartner(int u, int w, const PairKey& key) {
+        GroupState& mates = groupState[group[u]];
         if (partner[u] != NoPartner) {
             ranked.erase({partnerKey[u], u});
-            partnerDistances.erase(partnerDistances.find(partnerKey[u].distance));
+            mates.distances.erase(mates.distances.find(partnerKey[u].distance));
             std::vector<int>& by = partneredBy[partner[u]];
             by.erase(std::find(by.begin(), by.end(), u));
         } else {
-            unpartnered--;
+            mates.unpartnered--;
         }
         partner[u] = w;
         partnerKey[u] = key;
         if (w != NoPartner) {
             ranked.insert({key, u});
-            partnerDistances.insert(key.distance);
+            mates.distances.insert(key.distance);
             partneredBy[w].push_back(u);
         } else {
-            unpartnered++;
+            mates.unpartnered++;
         }
     }
 
@@ -264,8 +269,13 @@ private:
     std::vector<PairKey> partnerKey;
     std::vector<std::vector<int>> partneredBy;
     std::set<std::pair<PairKey, int>> ranked;
-    std::multiset<float> partnerDistances;
-    int unpartnered = 0;   // live gridded vertices without a partner
+    // Per group: its live gridded vertices' partner distances, and how many
+    // of them have no partner.
+    struct GroupState {
+        std::multiset<float> distances;
+        int unpartnered = 0;
+    };
+    std::unordered_map<int, GroupState> groupState;
 
     std::vector<int> cellOf;   // -1: not in the grid
     std::vector<std::vector<int>> cells;
@@ -297,7 +307,7 @@ TerrainVertex CollapseMerged(const TerrainVertex& a, const TerrainVertex& b) {
     return m;
 }
 
-bool CollapseStep(std::vector<TerrainVertex>& vertices, std::vector<uint16_t>& indices,
+bool CollapseStep(std::vector<TerrainVertex>& vertices, std::vector<uint32_t>& indices,
                   float ratio, const std::vector<int>* groups) {
     int count = (int)vertices.size();
     if (count < 25)
@@ -317,8 +327,8 @@ bool CollapseStep(std::vector<TerrainVertex>& vertices, std::vector<uint16_t>& i
         done++;
     if (done == 0)
         return false;
-    // Live vertices in stamp order are the list; follow each index through
-    // its chain of merges (stamps only grow along it).
+    // Live vertices in stamp order are the list; a merged vertex takes the
+    // place its merge ended in (a later stamp, so placed first going down).
     std::vector<int> position(collapser.vertices.size(), -1);
     vertices.clear();
     for (size_t s = 0; s < collapser.vertices.size(); s++) {
@@ -327,20 +337,20 @@ bool CollapseStep(std::vector<TerrainVertex>& vertices, std::vector<uint16_t>& i
             vertices.push_back(collapser.vertices[s]);
         }
     }
-    for (uint16_t& index : indices) {
-        int s = index;
-        if (s >= count)
-            continue;   // an index past the list points at nothing either way
-        while (replacedBy[s] != s)
-            s = replacedBy[s];
-        index = (uint16_t)position[s];
+    for (size_t s = collapser.vertices.size(); s-- > 0;) {
+        if (!collapser.alive[s])
+            position[s] = position[replacedBy[s]];
+    }
+    for (uint32_t& index : indices) {
+        if (index < (uint32_t)count)   // an index past the list points at nothing either way
+            index = (uint32_t)position[index];
     }
     return true;
 }
 
 void RemoveDegenerateTriangles(const std::vector<TerrainVertex>& vertices,
-                               std::vector<uint16_t>& indices) {
-    auto same = [&](uint16_t i, uint16_t j) {
+                               std::vector<uint32_t>& indices) {
+    auto same = [&](uint32_t i, uint32_t j) {
         if (i >= vertices.size() || j >= vertices.size())
             return i == j;
         const Vector3& p = vertices[i].position;
@@ -349,10 +359,10 @@ void RemoveDegenerateTriangles(const std::vector<TerrainVertex>& vertices,
                std::fabs(p.y - q.y) <= DegenerateCornerDistance &&
                std::fabs(p.z - q.z) <= DegenerateCornerDistance;
     };
-    std::vector<uint16_t> kept;
+    std::vector<uint32_t> kept;
     kept.reserve(indices.size());
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        uint16_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
         if (same(a, b) || same(b, c) || same(a, c))
             continue;
         kept.insert(kept.end(), {a, b, c});
@@ -360,28 +370,24 @@ void RemoveDegenerateTriangles(const std::vector<TerrainVertex>& vertices,
     indices.swap(kept);
 }
 
-void RemoveDuplicateTriangles(std::vector<uint16_t>& indices) {
+void RemoveDuplicateTriangles(std::vector<uint32_t>& indices) {
     // A triangle in any rotation has one smallest rotation.
-    std::unordered_set<uint64_t> seen;
-    std::vector<uint16_t> kept;
+    std::set<std::array<uint32_t, 3>> seen;
+    std::vector<uint32_t> kept;
     kept.reserve(indices.size());
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        uint16_t v[3] = {indices[t], indices[t + 1], indices[t + 2]};
-        uint64_t key = UINT64_MAX;
-        for (int r = 0; r < 3; r++) {
-            uint64_t k = ((uint64_t)v[r] << 32) | ((uint64_t)v[(r + 1) % 3] << 16) |
-                         v[(r + 2) % 3];
-            if (k < key)
-                key = k;
-        }
+        uint32_t v[3] = {indices[t], indices[t + 1], indices[t + 2]};
+        std::array<uint32_t, 3> key = {v[0], v[1], v[2]};
+        for (int r = 1; r < 3; r++)
+            key = std::min(key, std::array<uint32_t, 3>{v[r], v[(r + 1) % 3], v[(r + 2) % 3]});
         if (seen.insert(key).second)
             kept.insert(kept.end(), {v[0], v[1], v[2]});
     }
     indices.swap(kept);
 }
 
-void ReduceMesh(const std::vector<TerrainVertex>& vertices, const std::vector<uint16_t>& indices,
-                std::vector<TerrainVertex>& outVertices, std::vector<uint16_t>& outIndices,
+void ReduceMesh(const std::vector<TerrainVertex>& vertices, const std::vector<uint32_t>& indices,
+                std::vector<TerrainVertex>& outVertices, std::vector<uint32_t>& outIndices,
                 const std::vector<int>* groups) {
     outVertices = vertices;
     outIndices = indices;

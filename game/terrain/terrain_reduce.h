@@ -23,23 +23,26 @@ inline float CollapseDistance(const TerrainVertex& a, const TerrainVertex& b) {
 // (normalised; the first normal when the two cancel), mean attribute.
 TerrainVertex CollapseMerged(const TerrainVertex& a, const TerrainVertex& b);
 
-// (int)(ratio x V) merges of the closest pair (ties to the pair first in
-// list order); nothing when V < 25. The merged vertex goes to the end of
-// the list, the pair leaves it, indices follow. True when a pair merged.
-// With groups (one per vertex), only two vertices of one group merge, the
-// merged vertex joins it, a vertex of a negative group never moves, and V
-// counts the vertices that may move.
-bool CollapseStep(std::vector<TerrainVertex>& vertices, std::vector<uint16_t>& indices,
+// Nothing when the list holds fewer than 25 vertices; otherwise
+// (int)(ratio x M) merges of the closest pair (ties to the pair first in list
+// order; fewer when no pair is left), M counting the vertices that may move.
+// The merged vertex goes to the end of the list, the pair leaves it, indices
+// follow. True when a pair merged. With groups (one per vertex), only two
+// vertices of one group merge, the merged vertex joins it and a vertex of a
+// negative group never moves; without, every vertex may move. Indices are
+// 32-bit: the whole land, cut along the cell lines, may hold more than
+// 65,535 vertices.
+bool CollapseStep(std::vector<TerrainVertex>& vertices, std::vector<uint32_t>& indices,
                   float ratio, const std::vector<int>* groups = nullptr);
 // Drops triangles with two corners within DegenerateCornerDistance in every
 // coordinate.
 void RemoveDegenerateTriangles(const std::vector<TerrainVertex>& vertices,
-                               std::vector<uint16_t>& indices);
+                               std::vector<uint32_t>& indices);
 // Drops every later copy of a triangle in any rotation (same winding).
-void RemoveDuplicateTriangles(std::vector<uint16_t>& indices);
+void RemoveDuplicateTriangles(std::vector<uint32_t>& indices);
 // About 70 % of the vertices (that may move) merged away; out may not alias in.
-void ReduceMesh(const std::vector<TerrainVertex>& vertices, const std::vector<uint16_t>& indices,
-                std::vector<TerrainVertex>& outVertices, std::vector<uint16_t>& outIndices,
+void ReduceMesh(const std::vector<TerrainVertex>& vertices, const std::vector<uint32_t>& indices,
+                std::vector<TerrainVertex>& outVertices, std::vector<uint32_t>& outIndices,
                 const std::vector<int>* groups = nullptr);
 
 #endif

@@ -4,9 +4,11 @@
 #define GAME_TERRAIN_TERRAIN_TOLERANCES_H
 
 // A vertex this near a cell line, as a fraction of the cell's longer side,
-// lies on it and is moved onto it before the cut. Meshes that put vertices on
-// the lines put them there to within float rounding, far less than this, and
-// no ground detail is this small.
+// lies on it (CellGrid's one rule, asked by the cut, the weld, the reduction
+// and the cache check) and is moved onto it before the cut. Meshes that put
+// vertices on the lines put them there to within float rounding, far less
+// than this, and no ground detail is this small. On small cells the weld's
+// own limit (0.0012) is the larger: the weld keeps vertices on a line apart.
 const float CellLineFraction = 1e-4f;
 // The least distance that counts as off a line: more than two corners may lie
 // apart and still coincide (DegenerateCornerDistance), so merging vertices

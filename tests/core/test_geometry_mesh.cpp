@@ -132,13 +132,16 @@ TEST(GeometryMesh, WeldMergesNearVerticesLikeTheLiteralRemap) {
     EXPECT_EQ(outV.size(), 3u);
     EXPECT_EQ(outI, (std::vector<uint16_t>{0, 1, 0, 0, 2, 0}));
 
-    // Random meshes on a coarse grid, so many vertices weld.
+    // Random meshes on a coarse grid, so many vertices weld, shifted round
+    // by round across the origin and the weld's search cubes.
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> cell(0, 3);
     for (int round = 0; round < 20; round++) {
         std::vector<PncVertex> rv(60);
+        float shift = -0.006f + 0.0007f * round;
         for (PncVertex& x : rv) {
-            x = Vertex(cell(rng) * 0.0008f, cell(rng) * 0.0008f, 0, cell(rng) * 0.003f);
+            x = Vertex(shift + cell(rng) * 0.0008f, cell(rng) * 0.0008f - shift, shift,
+                       cell(rng) * 0.003f);
         }
         std::vector<uint16_t> ri(90);
         for (uint16_t& i : ri) {
@@ -156,6 +159,21 @@ TEST(GeometryMesh, WeldMergesNearVerticesLikeTheLiteralRemap) {
     idx[4] = 4;
     EXPECT_FALSE(WeldVertices(4, v.data(), 6, idx.data(), outV, outI));
     EXPECT_TRUE(outV.empty() && outI.empty());
+}
+
+TEST(GeometryMesh, WeldKeepsFixedVerticesAsTheyAre) {
+    // 0 and 1 fixed and apart by 0.0005; 2 a copy of 0, fixed; 3 a copy of
+    // 0, free; 4 free and 0.0005 from 3.
+    std::vector<PncVertex> v{Vertex(1, 0, 0, 0), Vertex(1.0005f, 0, 0, 0), Vertex(1, 0, 0, 0),
+                             Vertex(1, 0, 0, 0), Vertex(1.0005f, 0, 0, 0)};
+    std::vector<uint8_t> fixed{1, 1, 1, 0, 0};
+    std::vector<uint32_t> idx{0, 1, 2, 3, 4, 0};
+    std::vector<PncVertex> outV;
+    std::vector<uint32_t> outI;
+    ASSERT_TRUE(WeldVertices(5, v.data(), idx.size(), idx.data(), outV, outI, &fixed));
+    EXPECT_EQ(outI, (std::vector<uint32_t>{0, 1, 0, 2, 2, 0}));
+    ASSERT_EQ(outV.size(), 3u);
+    EXPECT_EQ(outV[1].position.x, 1.0005f);
 }
 
 TEST(GeometryBallistic, Integrate) {

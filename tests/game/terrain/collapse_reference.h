@@ -33,7 +33,7 @@ inline TerrainVertex ReferenceMerged(const TerrainVertex& a, const TerrainVertex
 
 // With groups: pairs only within one group of at least 0; the merged vertex
 // joins it.
-inline bool ReferenceCollapseStep(std::vector<TerrainVertex>& v, std::vector<uint16_t>& indices,
+inline bool ReferenceCollapseStep(std::vector<TerrainVertex>& v, std::vector<uint32_t>& indices,
                                   float ratio, std::vector<int> groups = std::vector<int>()) {
     int count = (int)v.size();
     if (count < 25)
@@ -62,18 +62,18 @@ inline bool ReferenceCollapseStep(std::vector<TerrainVertex>& v, std::vector<uin
         }
         if (a < 0)
             break;
-        uint16_t made = (uint16_t)v.size();
+        uint32_t made = (uint32_t)v.size();
         v.push_back(ReferenceMerged(v[a], v[b]));
         groups.push_back(groups[a]);
-        for (uint16_t& i : indices) {
-            if (i == a || i == b)
+        for (uint32_t& i : indices) {
+            if (i == (uint32_t)a || i == (uint32_t)b)
                 i = made;
         }
         for (int gone : {a, a < b ? b - 1 : b}) {
             v.erase(v.begin() + gone);
             groups.erase(groups.begin() + gone);
-            for (uint16_t& i : indices) {
-                if (i > gone)
+            for (uint32_t& i : indices) {
+                if (i > (uint32_t)gone)
                     i--;
             }
         }

@@ -1,5 +1,5 @@
 // The land as a camera sees it: each segment's mesh at the level its distance
-// calls for (as CTerrain::Draw picks it), and the directions of an upright
+// calls for (CTerrain::DrawLevels, as Draw picks it), and the directions of an upright
 // fan of rays from the eye that meet no front face of it (culling drops the
 // back faces, so those directions show the sky).
 #ifndef TESTS_GAME_TERRAIN_LAND_VIEWS_H
@@ -40,14 +40,10 @@ inline std::vector<DrawnTriangle> CellTriangles(const CMesh& mesh) {
     return out;
 }
 
-// Each segment's level seen from the eye.
+// Each segment's level seen from the eye, as Draw picks it.
 inline std::vector<int> LevelsFrom(const CTerrain& terrain, const Vector3& eye) {
     std::vector<int> levels;
-    for (const TerrainSegment& s : terrain.GetSegments()) {
-        Vector3 d;
-        Vector3Subtract(d, s.instance->sphere.centre, eye);
-        levels.push_back(TerrainLevelForDistance(Vector3Length(d)));
-    }
+    terrain.DrawLevels(eye, levels);
     return levels;
 }
 

@@ -52,28 +52,23 @@ TEST_F(TerrainTest, CellsCutAlongTheLinesWithInterpolationAndBorderWidening) {
         v[k].normal = Vector3{k == 1 ? 1.0f : 0.0f, 0, k == 1 ? 0.0f : 1.0f};
     }
     std::vector<uint16_t> indices = {0, 1, 2};
-    t.ComputeBounds(v);
+    t.BuildFromVertices(v, indices, CTexture(), "tri");
     CellGrid grid = CellGrid::Over(0, 80, 0, 80);
-    ASSERT_TRUE(CutAlongCellLines(grid, v, indices));
-    std::vector<CMesh> cells;
-    std::vector<std::vector<uint8_t>> records;
-    std::vector<TerrainRect> rects;
-    t.BuildSegments(v, indices, CTexture(), "tri", cells, records, rects);
-    ASSERT_EQ(cells.size(), 64u);
+    std::vector<uint32_t> cutIndices(indices.begin(), indices.end());
+    CutAlongCellLines(grid, v, cutIndices);
+    // The cells on or below the hypotenuse, row by row: beyond it, none.
+    const std::vector<CMesh>& cells = t.GetLevelMeshes(0);
+    const std::vector<TerrainRect>& rects = t.GetRects();
+    ASSERT_EQ(cells.size(), 36u);
     EXPECT_EQ(rects[0].minX, -1.0f);           // border cells reach 1 past the bounds
-    EXPECT_EQ(rects[63].maxY, 81.0f);
+    EXPECT_EQ(rects[35].maxY, 81.0f);
     EXPECT_EQ(rects[9].minX, 10.0f);           // inner edges do not
-    EXPECT_EQ(cells[63].GetChunkCount(), 0);  // beyond the hypotenuse: no segment
     EXPECT_EQ(cells[9].GetName(), "tri - segment 9, for 8x8");
+    EXPECT_EQ(cells[35].GetName(), "tri - segment 56, for 8x8");
     // Below the hypotenuse each cell is a square of two triangles; on it, a
     // cell holds the half below.
     int triangles = 0;
-    for (int c = 0; c < 64; c++) {
-        if (cells[c].GetChunkCount() > 0) {   // the cache record is the mesh's own
-            std::vector<uint8_t> bytes;
-            ASSERT_TRUE(cells[c].Serialize(bytes));
-            EXPECT_EQ(bytes, records[c]) << c;
-        }
+    for (size_t c = 0; c < cells.size(); c++) {
         triangles += TriangleCount(cells[c]);
         for (const DrawnTriangle& d : CellTriangles(cells[c])) {
             for (const Vector3& p : d.corner) {
@@ -169,12 +164,12 @@ TEST_F(ShippedTerrain, LevelsAlignShareTheGroundImageAndDrawByDistance) {
         }
     }
     // Level 1 draws fewer triangles than level 0, level 2 at most half as
-    // many, and none more than when walls closed the coarse levels.
+    // many; neither a larger share of level 0 than 1,768 and 1,338 of 3,200.
     EXPECT_LT(triangles[1], triangles[0]);
     EXPECT_LE(triangles[2], triangles[0] / 2);
     EXPECT_LE(triangles[0], 3200);
-    EXPECT_LE(triangles[1], 2667);
-    EXPECT_LE(triangles[2], 1358);
+    EXPECT_LE(triangles[1] * 3200, 1768 * triangles[0]) << triangles[1] << " of " << triangles[0];
+    EXPECT_LE(triangles[2] * 3200, 1338 * triangles[0]) << triangles[2] << " of " << triangles[0];
     // Level 1 merges 70 % of the vertices off the cell borders (16 of the 36
     // in each cell of 5 x 5 squares), level 2 70 % of those left.
     EXPECT_EQ(t.GetLevelVertices(0).size(), 41u * 41u);

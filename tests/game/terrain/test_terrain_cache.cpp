@@ -12,6 +12,7 @@
 
 #include "core/error.h"
 #include "core/files.h"
+#include "game/terrain/terrain_cells.h"
 #include "render/model.h"
 #include "cache_parts.h"
 #include "terrain_test_util.h"
@@ -120,6 +121,21 @@ TEST_F(StripCache, WritesAreAtomicAndABrokenCacheIsNotUsed) {
     ASSERT_TRUE(loaded.Load("missing\\strip.mbm"));
     EXPECT_TRUE(loaded.GetSegments().empty());
     EXPECT_EQ(FileBytes(path).size(), written.size());
+    // An empty file is refused and reported as any other file there is; a
+    // missing one is simply not there yet.
+    for (bool there : {true, false}) {
+        if (there)
+            WriteBytes(path, {});
+        else
+            std::remove(NativePath(path).c_str());
+        int reports = ErrorReportCount();
+        EXPECT_FALSE(loaded.ReadSegmentCache(path));
+        EXPECT_EQ(ErrorReportCount(), reports + there);
+        if (there) {
+            EXPECT_EQ(LastErrorReport(), "Error: CTerrain::Load()-gen\\terrain\\strip_8x8.tSegs "
+                                         "refused (empty), terrain rebuilt");
+        }
+    }
 }
 
 TEST_F(StripCache, SegmentNamesThatLeaveTheCacheFolderAreRefused) {
@@ -182,10 +198,18 @@ TEST_F(StripCache, CachesWhoseSegmentsDoNotBearTheirBoundsAreRefused) {
     EXPECT_FALSE(reads(wide));
     EXPECT_FALSE(reads(off));
 
-    // More segments than the grid has cells (one column of eight here).
-    CacheParts more = parts;
+    // More segments than the grid has cells (one column of eight here), a
+    // cell in two pieces that one mesh would hold, and a rectangle that is not
+    // its cell's.
+    CacheParts more = parts, split = parts, moved = parts;
     more.AddSegment(parts.records[0][0]);
-    EXPECT_FALSE(reads(more));
+    for (auto& level : split.records)
+        level.insert(level.begin() + 1, level[0]);
+    split.rects.insert(split.rects.begin() + 16, parts.rects.begin(), parts.rects.begin() + 16);
+    float minX = -0.5f;
+    memcpy(moved.rects.data(), &minX, sizeof minX);
+    for (const CacheParts* forged : {&more, &split, &moved})
+        EXPECT_FALSE(reads(*forged));
 
     // A level-0 segment without collision data: a record with no chunk.
     CacheParts bare = parts;
@@ -232,8 +256,15 @@ TEST_F(StripCache, CachesOfNoPlausibleGroundAreRefusedAndReported) {
             << LastErrorReport();
         EXPECT_EQ(LastErrorReport().find("not a finite number") != std::string::npos, i >= 4) << i;
     }
-    // Spread within the bounds a cache may have, the same vertices read.
+    // Spread within the bounds a cache may have, the same vertices read, with
+    // the segments as cells of the grid those bounds give.
     spread(parts, 40000, 40000);
+    EXPECT_FALSE(Reads(parts.Join()));
+    CellGrid grid = CellGrid::Over(-40000, 40000, -40000, 40000);
+    for (int k = 0; k < 8; k++) {
+        TerrainRect r = grid.Rect(k, 0);
+        memcpy(parts.rects.data() + 16 * k, &r, sizeof r);
+    }
     EXPECT_TRUE(Reads(parts.Join()));
 
     // A ground too wide to cache is still built; its extents' grid is the

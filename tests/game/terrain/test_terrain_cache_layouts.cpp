@@ -52,9 +52,10 @@ std::vector<uint8_t> Reworked(const std::vector<uint8_t>& record,
 }  // namespace
 
 // Caches of earlier builds hold coarse cells whose rims a skirt pushed 1.5
-// out and 1 down (walls or none), or walls hung from the cell borders. Each
-// is refused as the terrain loads, reported, rebuilt and written anew; the
-// next load reads it without a word.
+// out and 1 down (walls or none), or walls hung from the cell borders; and a
+// cache may break the borders at its coarsest level only. Each is refused as
+// the terrain loads, reported, rebuilt and written anew; the next load reads
+// it without a word.
 TEST_F(ShippedTerrain, CachesOfEarlierLayoutsAreRefusedAndRebuilt) {
     const std::string mesh = "data\\models\\land\\valley.mbm", path = CTerrain::SegmentCachePath(mesh);
     const std::vector<uint8_t> good = FileBytes(path);
@@ -96,11 +97,12 @@ TEST_F(ShippedTerrain, CachesOfEarlierLayoutsAreRefusedAndRebuilt) {
             }
         };
     };
-    for (int layout = 0; layout < 2; layout++) {
+    // Skirts, walls, and skirts on the coarsest level alone.
+    for (int layout = 0; layout < 3; layout++) {
         CacheParts old = parts;
-        for (int level = 1; level < 3; level++) {
+        for (int level = layout < 2 ? 1 : 2; level < 3; level++) {
             for (size_t k = 0; k < rects.size(); k++) {
-                if (layout == 0)
+                if (layout != 1)
                     old.records[level][k] = Reworked(parts.records[level][k], skirt(rects[k]));
                 else if (k % 8 < 7)   // the last column's side is the outline
                     old.records[level][k] = Reworked(parts.records[level][k], wall(rects[k]));

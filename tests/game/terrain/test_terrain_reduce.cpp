@@ -14,7 +14,7 @@ uint32_t NextRandom(uint32_t& state) {
 }
 
 // Lattice points make many equal distances; some points repeat exactly.
-void RandomMesh(uint32_t seed, std::vector<TerrainVertex>& v, std::vector<uint16_t>& indices) {
+void RandomMesh(uint32_t seed, std::vector<TerrainVertex>& v, std::vector<uint32_t>& indices) {
     uint32_t s = seed;
     int count = 25 + (int)(NextRandom(s) % (seed % 10 ? 60 : 140));
     int lattice = 2 + (int)(NextRandom(s) % 6);
@@ -36,7 +36,7 @@ void RandomMesh(uint32_t seed, std::vector<TerrainVertex>& v, std::vector<uint16
         v.push_back(t);
     }
     for (int i = 0; i < count * 2; i++)
-        indices.push_back((uint16_t)(NextRandom(s) % count));
+        indices.push_back((uint32_t)(NextRandom(s) % count));
     while (indices.size() % 3)
         indices.pop_back();
 }
@@ -46,7 +46,7 @@ void RandomMesh(uint32_t seed, std::vector<TerrainVertex>& v, std::vector<uint16
 TEST(TerrainReduce, FastCollapseMakesTheSameMergesAsTheAllPairsSearch) {
     for (uint32_t seed = 1; seed <= 120; seed++) {
         std::vector<TerrainVertex> v, fastV;
-        std::vector<uint16_t> indices, fastIndices;
+        std::vector<uint32_t> indices, fastIndices;
         RandomMesh(seed, v, indices);
         fastV = v;
         fastIndices = indices;
@@ -65,7 +65,7 @@ TEST(TerrainReduce, FastCollapseMakesTheSameMergesAsTheAllPairsSearch) {
 TEST(TerrainReduce, GroupsMergeOnlyWithinThemselvesAndTheRestStays) {
     for (uint32_t seed = 1; seed <= 60; seed++) {
         std::vector<TerrainVertex> v, fastV;
-        std::vector<uint16_t> indices, fastIndices;
+        std::vector<uint32_t> indices, fastIndices;
         RandomMesh(seed, v, indices);
         uint32_t state = seed * 7919u;
         std::vector<int> groups(v.size());
@@ -99,7 +99,7 @@ TEST(TerrainReduce, GroupsMergeOnlyWithinThemselvesAndTheRestStays) {
     groups[0] = 1;
     groups[1] = 2;
     groups[10] = groups[20] = 3;
-    std::vector<uint16_t> none;
+    std::vector<uint32_t> none;
     ASSERT_TRUE(CollapseStep(v, none, 0.5f, &groups));   // (int)(0.5 x 4) = 2 merges asked
     ASSERT_EQ(v.size(), 29u);
     EXPECT_FLOAT_EQ(v.back().position.x, 150.0f);
@@ -107,7 +107,7 @@ TEST(TerrainReduce, GroupsMergeOnlyWithinThemselvesAndTheRestStays) {
 
 TEST(TerrainReduce, SmallMeshesStayAndLargerOnesKeepThirtyPercent) {
     std::vector<TerrainVertex> v, out;
-    std::vector<uint16_t> indices, outIndices;
+    std::vector<uint32_t> indices, outIndices;
     for (int i = 0; i < 24; i++) {
         TerrainVertex t;
         t.position = Vector3{(float)i, 0, 0};
@@ -126,7 +126,7 @@ TEST(TerrainReduce, SmallMeshesStayAndLargerOnesKeepThirtyPercent) {
     }
     v[57].position = v[3].position;   // the closest pair
     v[57].position.x += 0.01f;
-    std::vector<uint16_t> none;
+    std::vector<uint32_t> none;
     std::vector<TerrainVertex> first = v;
     ASSERT_TRUE(CollapseStep(first, none, 1.0f / 100.0f));
     ASSERT_EQ(first.size(), 99u);
@@ -140,12 +140,12 @@ TEST(TerrainReduce, DegenerateAndRepeatedTrianglesGo) {
     v[1].position = Vector3{1, 0, 0};
     v[2].position = Vector3{0, 1, 0};
     v[3].position = Vector3{0.000005f, 0, 0};   // coincides with 0 within 0.00001
-    std::vector<uint16_t> indices = {0, 1, 2, 3, 1, 2, 0, 3, 1, 2, 0, 1};
+    std::vector<uint32_t> indices = {0, 1, 2, 3, 1, 2, 0, 3, 1, 2, 0, 1};
     RemoveDegenerateTriangles(v, indices);
-    EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 3, 1, 2, 2, 0, 1}));
+    EXPECT_EQ(indices, (std::vector<uint32_t>{0, 1, 2, 3, 1, 2, 2, 0, 1}));
     RemoveDuplicateTriangles(indices);   // a rotation goes, another winding would stay
-    EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 3, 1, 2}));
-    std::vector<uint16_t> wound = {0, 1, 2, 2, 1, 0, 1, 0, 0, 0, 1, 0};
+    EXPECT_EQ(indices, (std::vector<uint32_t>{0, 1, 2, 3, 1, 2}));
+    std::vector<uint32_t> wound = {0, 1, 2, 2, 1, 0, 1, 0, 0, 0, 1, 0};
     RemoveDuplicateTriangles(wound);
-    EXPECT_EQ(wound, (std::vector<uint16_t>{0, 1, 2, 2, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(wound, (std::vector<uint32_t>{0, 1, 2, 2, 1, 0, 1, 0, 0}));
 }
