@@ -103,7 +103,10 @@ TEST_F(StripCache, WritesAreAtomicAndABrokenCacheIsNotUsed) {
         ASSERT_EQ(CTerrain::SegmentCachePath(name), path) << name;
     ASSERT_TRUE(built.WriteSegmentCache(path));
     std::vector<uint8_t> written = FileBytes(path);
-    EXPECT_FALSE(FileBytes(path + ".tmp").size());
+    std::vector<std::string> names;   // the cache, and no temporary beside it
+    for (const FolderFile& f : ListFolderFiles("gen\\terrain\\"))
+        names.push_back(f.name);
+    EXPECT_EQ(names, std::vector<std::string>{"strip_8x8.tSegs"});
     CTerrain empty;   // refuses to write: the good file stays
     EXPECT_FALSE(empty.WriteSegmentCache(path));
     EXPECT_EQ(FileBytes(path), written);
