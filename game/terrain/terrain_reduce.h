@@ -26,7 +26,7 @@ TerrainVertex CollapseMerged(const TerrainVertex& a, const TerrainVertex& b);
 
 // Nothing when the list holds fewer than 25 vertices; otherwise
 // (int)(ratio x M) merges of the closest pair (ties to the pair first in list
-// order; fewer when no pair is left), M counting the vertices that may move.
+// order; fewer when no pair may merge), M counting the vertices that may move.
 // A pair is taken only when its merge keeps the surface proper (below); the
 // next closest is taken instead. The merged vertex goes to the end of the
 // list, the pair leaves it, indices follow. True when a pair merged. With
