@@ -101,7 +101,8 @@ void BM_TerrainReduceLargeLand(benchmark::State& state) {
     for (int j = 0; j <= quads; j++) {
         for (int i = 0; i <= quads; i++) {
             TerrainVertex t;
-            t.position = Vector3{(float)i, (float)j, 5.0f * std::sin(i * 0.11f) * std::cos(j * 0.09f)};
+            float height = 5.0f * std::sin(i * 0.11f) * std::cos(j * 0.09f);
+            t.position = Vector3{(float)i, (float)j, height};
             t.normal = Vector3{0, 0, 1};
             t.extra = (float)i / quads;
             v.push_back(t);

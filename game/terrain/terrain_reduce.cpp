@@ -221,7 +221,9 @@ private:
         return touched;
     }
 
-    static bool Holds(const std::array<int, 3>& c, int v) { return c[0] == v || c[1] == v || c[2] == v; }
+    static bool Holds(const std::array<int, 3>& c, int v) {
+        return c[0] == v || c[1] == v || c[2] == v;
+    }
 
     // Whether merging u and w keeps the surface proper (see the header).
     bool Allowed(int u, int w) {
@@ -457,7 +459,9 @@ private:
             });
         }
         // Most searches after a merge find the partner they had.
-        if (best != partner[u] || (best != NoPartner && (bestKey < partnerKey[u] || partnerKey[u] < bestKey)))
+        bool same = best == partner[u] &&
+                    (best == NoPartner || !(bestKey < partnerKey[u] || partnerKey[u] < bestKey));
+        if (!same)
             SetPartner(u, best, bestKey);
     }
 

@@ -84,7 +84,8 @@ inline bool ReferenceMergeAllowed(const std::vector<TerrainVertex>& v,
         double longest = 0.0;
         for (int k = 0; k < 3; k++) {
             const Vector3 &from = after[k], &to = after[(k + 1) % 3];
-            double dx = (double)to.x - from.x, dy = (double)to.y - from.y, dz = (double)to.z - from.z;
+            double dx = (double)to.x - from.x, dy = (double)to.y - from.y;
+            double dz = (double)to.z - from.z;
             longest = std::max(longest, dx * dx + dy * dy + dz * dz);
         }
         if (!(n1[0] * n1[0] + n1[1] * n1[1] + n1[2] * n1[2] >

@@ -25,13 +25,15 @@ void RandomMesh(uint32_t seed, std::vector<TerrainVertex>& v, std::vector<uint32
         int w = 5 + (int)(NextRandom(s) % 7), h = 5 + (int)(NextRandom(s) % 7);
         v.assign((size_t)w * h, TerrainVertex());
         for (int k = 0; k < w * h; k++) {
-            v[k].position = Vector3{(float)(k % w), (float)(k / w), (float)(NextRandom(s) % 3) * 0.5f};
+            float height = (float)(NextRandom(s) % 3) * 0.5f;
+            v[k].position = Vector3{(float)(k % w), (float)(k / w), height};
             v[k].normal = Vector3{0, 0, 1};
         }
         indices.clear();
         for (int j = 0; j + 1 < h; j++) {
             for (int i = 0; i + 1 < w; i++) {
-                uint32_t a = (uint32_t)(j * w + i), b = a + 1, c = b + (uint32_t)w, d = a + (uint32_t)w;
+                uint32_t a = (uint32_t)(j * w + i), b = a + 1;
+                uint32_t c = b + (uint32_t)w, d = a + (uint32_t)w;
                 if (NextRandom(s) % 8 == 0) {
                     v.push_back(v[a]);
                     a = (uint32_t)v.size() - 1;
@@ -80,9 +82,9 @@ void ExpectStillGround(const std::vector<TerrainVertex>& v, std::vector<uint32_t
     for (size_t t = 0; t < indices.size(); t += 3) {
         const Vector3 &a = v[indices[t]].position, &b = v[indices[t + 1]].position,
                       &c = v[indices[t + 2]].position;
-        EXPECT_GT(((double)b.x - a.x) * ((double)c.y - a.y) - ((double)c.x - a.x) * ((double)b.y - a.y),
-                  0.0)
-            << seed << " triangle " << t / 3;
+        double turn = ((double)b.x - a.x) * ((double)c.y - a.y) -
+                      ((double)c.x - a.x) * ((double)b.y - a.y);
+        EXPECT_GT(turn, 0.0) << seed << " triangle " << t / 3;
         for (int k = 0; k < 3; k++) {
             uint32_t p = indices[t + k], q = indices[t + (k + 1) % 3];
             int used = ++uses[std::make_pair(std::min(p, q), std::max(p, q))];
@@ -190,7 +192,8 @@ TEST(TerrainReduce, SmallMeshesStayAndLargerOnesKeepThirtyPercent) {
 
     // Ground of 100 vertices ends with 30 too, still ground.
     std::vector<uint16_t> quads;
-    MakeHeightfield(9, 9, 0, 0, 27, 27, [](float x, float y) { return 2.0f * std::sin(x * 0.4f + y * 0.2f); },
+    MakeHeightfield(9, 9, 0, 0, 27, 27,
+                    [](float x, float y) { return 2.0f * std::sin(x * 0.4f + y * 0.2f); },
                     [](float, float) { return 0.5f; }, v, quads);
     ReduceMesh(v, std::vector<uint32_t>(quads.begin(), quads.end()), out, outIndices);
     EXPECT_EQ(out.size(), 30u);
