@@ -42,6 +42,14 @@ const float ColumnPerUnit = 0.001f;
 // a triangle's edge still finds it.
 const float GridBucketFraction = 0.0001f;
 
+// A merge leaves every triangle it moves with each corner more than this
+// from the line through the other two. Two corners within
+// DegenerateCornerDistance in every coordinate are less than 1.8 of it
+// apart, so no merge makes a triangle the degenerate pass would drop (its
+// edges would be left open), and the facing of what is kept is well beyond
+// rounding.
+const double MergeLeastHeight = 2e-5;
+
 // The vertex collapse searches rings of cells until the nearest a further
 // ring could hold is beyond the best pair by this factor (and this much
 // absolute): the float rounding of distances can never hide a closer pair.

@@ -2,8 +2,9 @@
 // counts, at the origin and far from it, their inner vertices off the grid by
 // a number format's rounding or more. Each builds without a report, reads
 // back from its own cache without one, is closed at every level (cells side
-// by side hold the same border) and keeps all its ground. Ground too large
-// for one mesh, or for 16-bit indices once cut, is kept whole.
+// by side hold the same border, and no ground is folded over itself) and
+// keeps all its ground. Ground too large for one mesh, or for 16-bit indices
+// once cut, is kept whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,32 +73,26 @@ void MakeField(const Field& f, float x0, float y0, float noise, uint32_t seed,
 }
 
 // One level of the land as drawn, all segments together: its triangles, the
-// area they cover seen from above (signed, so ground folded over itself
-// counts once) and its open edges. An edge of the outline is used by one
-// triangle, an edge along a cell line inside the land by two (one a side),
-// and any other by two or, where the reduction folded ground over itself,
-// by another even number (exactly two at level 0, which nothing folds).
-// Edges are compared by exact positions; triangles with two corners at one
-// place have no area and are left out.
+// area they cover seen from above (signed), the triangles facing down and the
+// edges not used as a closed surface uses them: an edge of the outline by one
+// triangle, every other edge by exactly two (ground folded over itself uses
+// some four times, and turns some triangles over). Edges are compared by
+// exact positions; triangles with two corners at one place have no area and
+// are left out.
 struct LevelShape {
     int triangles = 0;
     double area = 0.0;
+    int facingDown = 0;
     int openEdges = 0;
     std::string firstOpen;
 };
 
 LevelShape ShapeOf(const CTerrain& terrain, int level,
                    const std::function<bool(const Vector3&, const Vector3&)>& onOutline) {
-    CellGrid grid = CellGrid::Over(terrain.GetMinX(), terrain.GetMaxX(), terrain.GetMinY(),
-                                   terrain.GetMaxY());
-    auto onCellLine = [&](const Vector3& p, const Vector3& q) {
-        int x = grid.OnInnerLineX(p.x), y = grid.OnInnerLineY(p.y);
-        return (x >= 0 && x == grid.OnInnerLineX(q.x)) || (y >= 0 && y == grid.OnInnerLineY(q.y));
-    };
     LevelShape shape;
-    // Each use of an edge: its ends' bits, smaller end first, and its kind:
-    // 1 outline, 2 cell line, 0 other.
-    std::vector<std::pair<std::array<uint32_t, 6>, int>> uses;
+    // Each use of an edge: its ends' bits, smaller end first, and whether it
+    // lies on the outline.
+    std::vector<std::pair<std::array<uint32_t, 6>, bool>> uses;
     auto bits = [](const Vector3& p) {
         std::array<uint32_t, 3> b;
         memcpy(b.data(), &p, sizeof b);
@@ -110,15 +105,16 @@ LevelShape ShapeOf(const CTerrain& terrain, int level,
             if (corner[0] == corner[1] || corner[1] == corner[2] || corner[0] == corner[2])
                 continue;
             const Vector3 &a = t.corner[0], &b = t.corner[1], &c = t.corner[2];
-            shape.area += 0.5 * (((double)b.x - a.x) * ((double)c.y - a.y) -
+            double area = 0.5 * (((double)b.x - a.x) * ((double)c.y - a.y) -
                                  ((double)c.x - a.x) * ((double)b.y - a.y));
+            shape.area += area;
+            shape.facingDown += area < 0.0;
             for (int k = 0; k < 3; k++) {
                 std::array<uint32_t, 3> p = corner[k], q = corner[(k + 1) % 3];
                 if (q < p)
                     std::swap(p, q);
                 const Vector3 &from = t.corner[k], &to = t.corner[(k + 1) % 3];
-                uses.push_back({{p[0], p[1], p[2], q[0], q[1], q[2]},
-                                onOutline(from, to) ? 1 : onCellLine(from, to) ? 2 : 0});
+                uses.push_back({{p[0], p[1], p[2], q[0], q[1], q[2]}, onOutline(from, to)});
             }
         }
     }
@@ -126,8 +122,8 @@ LevelShape ShapeOf(const CTerrain& terrain, int level,
     for (size_t i = 0, end; i < uses.size(); i = end) {
         for (end = i; end < uses.size() && uses[end].first == uses[i].first;)
             end++;
-        int count = (int)(end - i), k = uses[i].second;
-        if (count == (k == 1 ? 1 : 2) || (k == 0 && level > 0 && count % 2 == 0))
+        int count = (int)(end - i);
+        if (count == (uses[i].second ? 1 : 2))
             continue;
         if (shape.openEdges++ == 0) {
             float ends[6];
@@ -159,12 +155,13 @@ void ExpectCacheReadsBack(const CTerrain& built, const std::string& name) {
     EXPECT_EQ(ErrorReportCount(), reports) << name << ": " << LastErrorReport();
 }
 
-// Every level closed but for the outline, covering the whole ground.
+// Every level closed but for the outline, covering the whole ground once.
 void ExpectClosedAndWhole(const CTerrain& terrain, const std::string& name, double area,
                           const std::function<bool(const Vector3&, const Vector3&)>& onOutline) {
     for (int level = 0; level < 3; level++) {
         LevelShape shape = ShapeOf(terrain, level, onOutline);
         EXPECT_EQ(shape.openEdges, 0) << name << " level " << level << ": " << shape.firstOpen;
+        EXPECT_EQ(shape.facingDown, 0) << name << " level " << level;
         EXPECT_NEAR(shape.area, area, area * 1e-6) << name << " level " << level;
     }
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "collapse_reference.h"
+#include "terrain_test_util.h"
 
 namespace {
 
@@ -14,8 +16,36 @@ uint32_t NextRandom(uint32_t& state) {
 }
 
 // Lattice points make many equal distances; some points repeat exactly.
+// Every fourth seed makes ground: a grid of quads, each split along either
+// diagonal, heights in steps, some corners a copy of their vertex (a seam);
+// many of its pairs would fold it. The others throw triangles at random.
 void RandomMesh(uint32_t seed, std::vector<TerrainVertex>& v, std::vector<uint32_t>& indices) {
     uint32_t s = seed;
+    if (seed % 4 == 0) {
+        int w = 5 + (int)(NextRandom(s) % 7), h = 5 + (int)(NextRandom(s) % 7);
+        v.assign((size_t)w * h, TerrainVertex());
+        for (int k = 0; k < w * h; k++) {
+            float height = (float)(NextRandom(s) % 3) * 0.5f;
+            v[k].position = Vector3{(float)(k % w), (float)(k / w), height};
+            v[k].normal = Vector3{0, 0, 1};
+        }
+        indices.clear();
+        for (int j = 0; j + 1 < h; j++) {
+            for (int i = 0; i + 1 < w; i++) {
+                uint32_t a = (uint32_t)(j * w + i), b = a + 1;
+                uint32_t c = b + (uint32_t)w, d = a + (uint32_t)w;
+                if (NextRandom(s) % 8 == 0) {
+                    v.push_back(v[a]);
+                    a = (uint32_t)v.size() - 1;
+                }
+                if (NextRandom(s) % 2)
+                    indices.insert(indices.end(), {a, b, c, a, c, d});
+                else
+                    indices.insert(indices.end(), {a, b, d, b, c, d});
+            }
+        }
+        return;
+    }
     int count = 25 + (int)(NextRandom(s) % (seed % 10 ? 60 : 140));
     int lattice = 2 + (int)(NextRandom(s) % 6);
     v.clear();
@@ -41,8 +71,32 @@ void RandomMesh(uint32_t seed, std::vector<TerrainVertex>& v, std::vector<uint32
         indices.pop_back();
 }
 
+// Ground stays ground once reduced: no edge is used by more than two
+// triangles, none is turned over (seen from above, each still turns
+// counter-clockwise).
+void ExpectStillGround(const std::vector<TerrainVertex>& v, std::vector<uint32_t> indices,
+                       uint32_t seed) {
+    RemoveDegenerateTriangles(v, indices);
+    RemoveDuplicateTriangles(indices);
+    std::map<std::pair<uint32_t, uint32_t>, int> uses;
+    for (size_t t = 0; t < indices.size(); t += 3) {
+        const Vector3 &a = v[indices[t]].position, &b = v[indices[t + 1]].position,
+                      &c = v[indices[t + 2]].position;
+        double turn = ((double)b.x - a.x) * ((double)c.y - a.y) -
+                      ((double)c.x - a.x) * ((double)b.y - a.y);
+        EXPECT_GT(turn, 0.0) << seed << " triangle " << t / 3;
+        for (int k = 0; k < 3; k++) {
+            uint32_t p = indices[t + k], q = indices[t + (k + 1) % 3];
+            int used = ++uses[std::make_pair(std::min(p, q), std::max(p, q))];
+            EXPECT_LE(used, 2) << seed << " edge " << p << "-" << q;
+        }
+    }
+}
+
 }  // namespace
 
+// Ground and random triangles, with pairs refused and taken again once
+// their neighbourhood changed.
 TEST(TerrainReduce, FastCollapseMakesTheSameMergesAsTheAllPairsSearch) {
     for (uint32_t seed = 1; seed <= 120; seed++) {
         std::vector<TerrainVertex> v, fastV;
@@ -56,6 +110,8 @@ TEST(TerrainReduce, FastCollapseMakesTheSameMergesAsTheAllPairsSearch) {
         ASSERT_EQ(fastV.size(), v.size()) << seed;
         ASSERT_EQ(0, memcmp(fastV.data(), v.data(), v.size() * sizeof(TerrainVertex))) << seed;
         ASSERT_EQ(fastIndices, indices) << seed;
+        if (seed % 4 == 0)
+            ExpectStillGround(fastV, fastIndices, seed);
     }
 }
 
@@ -133,6 +189,15 @@ TEST(TerrainReduce, SmallMeshesStayAndLargerOnesKeepThirtyPercent) {
     EXPECT_FLOAT_EQ(first.back().position.x, v[3].position.x + 0.005f);   // midpoint, at the end
     ReduceMesh(v, none, out, outIndices);
     EXPECT_EQ(out.size(), 30u);
+
+    // Ground of 100 vertices ends with 30 too, still ground.
+    std::vector<uint16_t> quads;
+    MakeHeightfield(9, 9, 0, 0, 27, 27,
+                    [](float x, float y) { return 2.0f * std::sin(x * 0.4f + y * 0.2f); },
+                    [](float, float) { return 0.5f; }, v, quads);
+    ReduceMesh(v, std::vector<uint32_t>(quads.begin(), quads.end()), out, outIndices);
+    EXPECT_EQ(out.size(), 30u);
+    ExpectStillGround(out, outIndices, 0);
 }
 
 TEST(TerrainReduce, DegenerateAndRepeatedTrianglesGo) {
