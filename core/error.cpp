@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <functional>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,7 +45,7 @@ struct ReportFile {
 
 // The faults of one file reported this start.
 struct FileFaults {
-    std::unordered_set<size_t> seen;   // hashes of its distinct faults
+    std::unordered_set<std::string> seen;   // its distinct faults
     int more = 0;                      // those past MaxReportsPerFile
     int countLine = -1;                // index in the tail of the line counting them
     int countGeneration = -1;          // the report file that line is in
@@ -145,7 +144,7 @@ void ReportErrorOnce(const std::string& file, const std::string& title, const st
         c = (char)std::tolower((unsigned char)c);
     std::lock_guard<std::mutex> guard(ReportMutex());
     FileFaults& faults = FaultsByFile()[folded];
-    if (!faults.seen.insert(std::hash<std::string>()(title + ": " + message)).second)
+    if (!faults.seen.insert(title + ": " + message).second)
         return;
     if ((int)faults.seen.size() <= MaxReportsPerFile) {
         Report(title, message);
@@ -169,6 +168,11 @@ void BeginErrorReports() {
     if (!Reports().file) {
         std::remove(NativePath(Reports().path).c_str());
     }
+}
+
+void ForgetReportedFaults() {
+    std::lock_guard<std::mutex> guard(ReportMutex());
+    FaultsByFile().clear();
 }
 
 int ErrorReportCount() {

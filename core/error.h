@@ -27,6 +27,8 @@ void BeginErrorReports();
 // the lines that say how many more faults a file has are not reports.
 int ErrorReportCount();
 std::string LastErrorReport();
+// Test seam: forgets the faults reported so far, as a new start would.
+void ForgetReportedFaults();
 // Test seam: the file the reports go to (a fresh one is started at the next report).
 void SetErrorReportFile(const std::string& path);
 

@@ -64,7 +64,7 @@ bool ParseTable(std::istream& in, const std::string& fileName, const char* loade
         std::string fault;
         if (!parse(fields, row, fault)) {
             const std::string where = fileName + " line " + IntToString(lineNumber) + ": " + fault;
-            ReportError("Error", std::string(loader) + "-" + where);
+            ReportErrorOnce(fileName, "Error", std::string(loader) + "-" + where);
             if (faults) {
                 *faults += (faults->empty() ? "" : "\n") + where + ".";
             }
@@ -73,7 +73,7 @@ bool ParseTable(std::istream& in, const std::string& fileName, const char* loade
         } else if (fields.size() > FieldsRead(row)) {
             // The row reads the fields its table has; the rest may be a
             // file's own notes, so the row loads, but is not taken silently.
-            ReportError("Error", std::string(loader) + "-" + fileName + " line " + IntToString(lineNumber) + ": " +
+            ReportErrorOnce(fileName, "Error", std::string(loader) + "-" + fileName + " line " + IntToString(lineNumber) + ": " +
                                      IntToString((int)fields.size()) + " fields of " +
                                      IntToString((int)FieldsRead(row)) + ", the last " +
                                      IntToString((int)(fields.size() - FieldsRead(row))) + " not read");

@@ -1,7 +1,6 @@
 #include "ui/game_ui.h"
 
 #include <cmath>
-#include <set>
 #include <sstream>
 
 #include "app/keyboard.h"
@@ -76,14 +75,13 @@ void CUIDialogue::Load(const std::string& fileName) {
     std::istringstream none;
     const bool opened = OpenInputFile(file, fileName);
     const std::vector<std::string> missing = Read(opened ? static_cast<std::istream&>(file) : none);
-    // Every battle's display reads the file: its fault is one fault a start.
-    static std::set<std::string>& reported = *new std::set<std::string>;
-    if ((opened && missing.empty()) || !reported.insert(ToLowerCase(fileName)).second) {
+    // Every battle's display reads the file: its fault is one report a start.
+    if (!opened) {
+        ReportErrorOnce(fileName, "Error", "CUIDialogue::Load()-Unable to open " + fileName +
+                                               ": no pick-up, ammunition or seat lines are shown");
         return;
     }
-    if (!opened) {
-        ReportError("Error", "CUIDialogue::Load()-Unable to open " + fileName +
-                                 ": no pick-up, ammunition or seat lines are shown");
+    if (missing.empty()) {
         return;
     }
     const size_t shown = 8;
@@ -94,7 +92,7 @@ void CUIDialogue::Load(const std::string& fileName) {
     if (missing.size() > shown) {
         keys += " and " + IntToString(int(missing.size() - shown)) + " more";
     }
-    ReportError("Error", "CUIDialogue::Load()-" + fileName + " has no line for " + keys);
+    ReportErrorOnce(fileName, "Error", "CUIDialogue::Load()-" + fileName + " has no line for " + keys);
 }
 
 const DialogueEntry* CUIDialogue::AmmoLine(int kind) const {

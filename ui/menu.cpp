@@ -1,7 +1,6 @@
 #include "ui/menu.h"
 
 #include <fstream>
-#include <set>
 
 #include "app/keyboard.h"
 #include "app/mouse.h"
@@ -102,14 +101,6 @@ static uint32_t ReadSize(const std::string& text) {
     return n < 0 ? 0u : n > MENU_MAX_SIZE ? (uint32_t)MENU_MAX_SIZE : (uint32_t)n;
 }
 
-// Menus are loaded again each time they open (the pause menu at every
-// Escape), so a faulty file would be reported as often: the files reported
-// this start, by lower-case name, are not reported again.
-static bool FirstMenuFault(const std::string& fileName) {
-    static std::set<std::string>& reported = *new std::set<std::string>;
-    return reported.insert(ToLowerCase(fileName)).second;
-}
-
 bool CMenu::Load(const std::string& fileName) {
     name = fileName;
     // Binary: a Windows text-mode read ends the file at the first Ctrl-Z
@@ -119,14 +110,14 @@ bool CMenu::Load(const std::string& fileName) {
     if (!OpenInputFile(in, fileName, true)) {
         // Every menu is shipped; without its file a menu (or the battle's
         // display, whose layout is a menu) is simply missing.
-        if (FirstMenuFault(fileName)) {
-            ReportError("Error", "CMenu::Load()-Unable to open " + fileName);
-        }
+        ReportErrorOnce(fileName, "Error", "CMenu::Load()-Unable to open " + fileName);
         return false;
     }
     std::string fault;
-    if (!Read(in, &fault) && FirstMenuFault(fileName)) {
-        ReportError("Error", "CMenu::Read()-" + fileName + " " + fault);
+    // Menus load again at every opening (the pause menu at every Escape):
+    // a file's fault is one report a start.
+    if (!Read(in, &fault)) {
+        ReportErrorOnce(fileName, "Error", "CMenu::Read()-" + fileName + " " + fault);
     }
     return true;
 }

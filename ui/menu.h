@@ -43,8 +43,8 @@ public:
 
     // Reads the file into this menu. False when it cannot be opened (the
     // menu stays as it was: a fresh menu stays empty). Either that or a
-    // fault of its content is reported, naming the file and the line, the
-    // first time the file is loaded this start.
+    // fault of its content is reported, naming the file and the line, once
+    // a start.
     bool Load(const std::string& fileName);
     // The reader behind Load. Each value line follows one label line; a
     // button is seven pairs: name, x, y, id, hidden, height, width. An empty

@@ -13,9 +13,10 @@ const char* const RowSeparators = "\n\t,()";
 const size_t MaxRowLength = 512;
 const char* const SectionNames[] = {"Terrain", "Soldiers", "Vehicles", "Generic", "Dropped Items"};
 
-// "LoadLevel()-<file> line <n>: <what>", the report of every bad row.
+// "LoadLevel()-<file> line <n>: <what>", the report of every bad row (once
+// a start, as many as the file's cap allows).
 void ReportRow(const std::string& fileName, int line, const std::string& what) {
-    ReportError("Error", "LoadLevel()-" + fileName + " line " + IntToString(line) + ": " + what);
+    ReportErrorOnce(fileName, "Error", "LoadLevel()-" + fileName + " line " + IntToString(line) + ": " + what);
 }
 
 bool IsSectionName(const std::string& line) {

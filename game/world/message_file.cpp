@@ -10,8 +10,9 @@ namespace {
 
 const char* const TokenSeparators = " \"\t";
 
+// Once a start, as many as the file's cap allows.
 void Report(const std::string& fileName, size_t index, const std::string& what) {
-    ReportError("Error", "LoadMessages()-" + fileName + " line " + IntToString((int)index + 1) +
+    ReportErrorOnce(fileName, "Error", "LoadMessages()-" + fileName + " line " + IntToString((int)index + 1) +
                              ": " + what);
 }
 

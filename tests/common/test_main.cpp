@@ -8,9 +8,22 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/error.h"
+
+namespace {
+
+// Each test is a start of its own: a fault another test reported is
+// reported again, and no file's cap is used up by earlier tests.
+class FreshReports : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { ForgetReportedFaults(); }
+};
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshReports);
 
     namespace fs = std::filesystem;
     const fs::path install = fs::current_path();

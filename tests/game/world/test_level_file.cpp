@@ -93,7 +93,7 @@ TEST_F(LevelFileTest, RowsPlacedFarOffTheTerrainAreRefused) {
 
 TEST_F(LevelFileTest, EveryDamagedRowIsReportedAndSkipped) {
     int reports = ErrorReportCount();
-    LevelFile level = Parse(
+    const std::string text =
         "Soldiers\nCount\t9\nheading\n"
         "0\t0\t1\t2\t3\t0\n"          // good
         "-1\t0\t1\t2\t3\t0\n"         // negative team
@@ -107,7 +107,8 @@ TEST_F(LevelFileTest, EveryDamagedRowIsReportedAndSkipped) {
         "Vehicles\nCount\t3\nh\n0\t1\t2\t3\n1\t1\t2\t3\n0\t1\t2\n"
         "Dropped Items\nCount\t4\nh\n0\t1\t0\t0\t9\t0\n0\t2\t0\t0\t9\t0\n1\t0\t0\t0\t9\t0\n"
         "5\t1\t0\t0\t9\t0\n"
-        "Generic\nCount\t2\nh\n\t1\t0\t0\t0\t0\nrock.mbm\t1.5\t0\t0\t0\t0\n");
+        "Generic\nCount\t2\nh\n\t1\t0\t0\t0\t0\nrock.mbm\t1.5\t0\t0\t0\t0\n";
+    LevelFile level = Parse(text);
     ASSERT_EQ(level.soldiers.size(), 2u);
     EXPECT_EQ(level.soldiers[1].team, 1);
     EXPECT_EQ(level.vehicles.size(), 1u);
@@ -118,6 +119,11 @@ TEST_F(LevelFileTest, EveryDamagedRowIsReportedAndSkipped) {
     EXPECT_EQ(ErrorReportCount() - reports, level.rowsRefused);
     // Sections load in a fixed order, "Dropped Items" last.
     EXPECT_NE(LastErrorReport().find("test.txt line 25: no grenade type 1"), std::string::npos) << LastErrorReport();
+    // The same faults met again (the level loaded for the next battle) are
+    // not reported again this start; their rows are refused all the same.
+    int first = ErrorReportCount();
+    EXPECT_EQ(Parse(text).rowsRefused, level.rowsRefused);
+    EXPECT_EQ(ErrorReportCount(), first);
 }
 
 // A shared level names models from the game's folder: only those of its
