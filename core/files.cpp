@@ -1,5 +1,25 @@
 #include "core/files.h"
 
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// On Windows a game replacing its cache holds the file for a moment without
+// sharing it, so a reader's open there is refused: such an open is tried
+// again for up to about 100 ms before the file counts as missing.
+template <class Open>
+auto OpenRetrying(Open open) {
+    for (int attempt = 0;; attempt++) {
+        auto opened = open();
+        if (opened || attempt == 20 || !OpenRefusedForAMoment())
+            return opened;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace
+
 std::string NativePath(const std::string& path) {
 #ifdef _WIN32
     return path;
@@ -15,7 +35,7 @@ std::string NativePath(const std::string& path) {
 }
 
 FILE* OpenFile(const std::string& path, const char* mode) {
-    return fopen(NativePath(path).c_str(), mode);
+    return OpenRetrying([&] { return fopen(NativePath(path).c_str(), mode); });
 }
 
 bool OpenInputFile(std::ifstream& in, const std::string& path, bool binary) {
@@ -23,8 +43,11 @@ bool OpenInputFile(std::ifstream& in, const std::string& path, bool binary) {
     if (binary) {
         mode |= std::ios::binary;
     }
-    in.open(NativePath(path).c_str(), mode);
-    return in.is_open();
+    return OpenRetrying([&] {
+        in.clear();
+        in.open(NativePath(path).c_str(), mode);
+        return in.is_open();
+    });
 }
 
 bool OpenOutputFile(std::ofstream& out, const std::string& path, bool binary, bool append) {
@@ -33,8 +56,11 @@ bool OpenOutputFile(std::ofstream& out, const std::string& path, bool binary, bo
     if (binary) {
         mode |= std::ios::binary;
     }
-    out.open(NativePath(path).c_str(), mode);
-    return out.is_open();
+    return OpenRetrying([&] {
+        out.clear();
+        out.open(NativePath(path).c_str(), mode);
+        return out.is_open();
+    });
 }
 
 std::string ReadWholeFile(bool binary, const std::string& path) {

@@ -59,5 +59,8 @@ struct FolderFile {
 std::vector<FolderFile> ListFolderFiles(const std::string& folder);
 unsigned long CurrentProcessId();
 bool IsProcessRunning(unsigned long id);
+// Whether the open that just failed was refused only while another process
+// replaces the file (Windows' sharing violation); never so natively.
+bool OpenRefusedForAMoment();
 
 #endif

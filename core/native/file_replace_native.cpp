@@ -31,6 +31,10 @@ std::vector<FolderFile> ListFolderFiles(const std::string& folder) {
     return files;
 }
 
+bool OpenRefusedForAMoment() {
+    return false;
+}
+
 unsigned long CurrentProcessId() {
     return (unsigned long)getpid();
 }

@@ -56,6 +56,11 @@ std::vector<FolderFile> ListFolderFiles(const std::string& folder) {
     return files;
 }
 
+bool OpenRefusedForAMoment() {
+    // The C runtime keeps the system's error code of its last failed open.
+    return _doserrno == ERROR_SHARING_VIOLATION;
+}
+
 unsigned long CurrentProcessId() {
     return GetCurrentProcessId();
 }

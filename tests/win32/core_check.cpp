@@ -50,7 +50,55 @@ static DWORD WINAPI TryFromOtherThread(LPVOID argument) {
     return 0;
 }
 
-int main() {
+// A cache content that tells whether it is whole: its length, its seed, then
+// bytes of the seed.
+static std::string ShareContent(unsigned seed) {
+    size_t size = 1000 + seed * 7919u % 30000u;
+    std::string bytes = std::to_string(size) + " " + std::to_string(seed) + "\n";
+    for (size_t i = bytes.size(); i < size; i++)
+        bytes += (char)('a' + (seed + i) % 26);
+    return bytes;
+}
+
+static bool ShareWhole(const std::string& bytes) {
+    unsigned long size = 0, seed = 0;
+    return sscanf(bytes.c_str(), "%lu %lu", &size, &seed) == 2 && bytes.size() == size &&
+           bytes == ShareContent((unsigned)seed);
+}
+
+// "core_check.exe share <copy>", two copies at once: two games writing one
+// cache, each reading it back between its writes. Neither ever finds it
+// missing or cut short, and no temporary is left.
+static int ShareCache(int copy) {
+    const std::string folder = "gen\\core_share\\", path = folder + "cache.bin";
+    CreateDirectoryPath(folder);
+    FILE* ready = OpenFile(folder + "ready" + std::to_string(copy), "w");
+    if (ready)
+        fclose(ready);
+    // Both copies at work before either begins.
+    const std::string other = folder + "ready" + std::to_string(1 - copy);
+    for (int i = 0; i < 6000 && GetFileAttributesA(other.c_str()) == INVALID_FILE_ATTRIBUTES; i++)
+        Sleep(10);
+    const int rounds = 300;
+    int landed = 0, missing = 0, cut = 0;
+    for (int r = 0; r < rounds; r++) {
+        std::string bytes = ShareContent(unsigned(copy * rounds + r));
+        landed += WriteFileReplacing(path, bytes.data(), bytes.size(), true);
+        std::string read = ReadWholeFile(true, path);
+        if (read.empty())
+            missing++;
+        else if (!ShareWhole(read))
+            cut++;
+    }
+    Check("cache_shared", missing == 0 && cut == 0 && landed * 2 >= rounds,
+          "landed " + std::to_string(landed) + " of " + std::to_string(rounds) + ", missing " +
+              std::to_string(missing) + ", cut " + std::to_string(cut));
+    return FinishChecks();
+}
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "share")
+        return ShareCache(atoi(argv[2]) == 1 ? 1 : 0);
     volatile LONG rounds = 0;
     CThread* poller = new CThread(Poll, "poller", (void*)&rounds);
     poller->SetPriority(ThreadPriorityAboveNormal);
