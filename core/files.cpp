@@ -7,14 +7,15 @@ namespace {
 
 // On Windows a game replacing its cache holds the file for a moment without
 // sharing it, so a reader's open there is refused: such an open is tried
-// again for up to about 100 ms before the file counts as missing.
+// again for a while before the file counts as missing.
 template <class Open>
 auto OpenRetrying(Open open) {
-    for (int attempt = 0;; attempt++) {
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(FileHeldRetryMs);
+    for (;;) {
         auto opened = open();
-        if (opened || attempt == 20 || !OpenRefusedForAMoment())
+        if (opened || !OpenRefusedForAMoment() || std::chrono::steady_clock::now() >= giveUp)
             return opened;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 

@@ -62,5 +62,8 @@ bool IsProcessRunning(unsigned long id);
 // Whether the open that just failed was refused only while another process
 // replaces the file (Windows' sharing violation); never so natively.
 bool OpenRefusedForAMoment();
+// How long an open or a replace refused so is tried again. A busy machine can
+// keep the other process off the processor for far longer than its moment.
+const int FileHeldRetryMs = 2000;
 
 #endif

@@ -21,15 +21,16 @@ bool ReplaceFileWith(const std::string& from, const std::string& to) {
     std::wstring source = Wide(from), target = Wide(to);
     // A reader of the target (another copy of the game) holds it open without
     // sharing its deletion for the moment of its read: the move waits that out.
-    for (int attempt = 0;; attempt++) {
+    ULONGLONG giveUp = GetTickCount64() + FileHeldRetryMs;
+    for (;;) {
         if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
             return true;
         }
         DWORD error = GetLastError();
-        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 20) {
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || GetTickCount64() >= giveUp) {
             return false;
         }
-        Sleep(5);
+        Sleep(2);
     }
 }
 

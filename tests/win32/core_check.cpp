@@ -81,18 +81,22 @@ static int ShareCache(int copy) {
         Sleep(10);
     const int rounds = 300;
     int landed = 0, missing = 0, cut = 0;
+    unsigned long missError = 0;
     for (int r = 0; r < rounds; r++) {
         std::string bytes = ShareContent(unsigned(copy * rounds + r));
         landed += WriteFileReplacing(path, bytes.data(), bytes.size(), true);
+        _doserrno = 0;
         std::string read = ReadWholeFile(true, path);
-        if (read.empty())
+        if (read.empty()) {
             missing++;
-        else if (!ShareWhole(read))
+            missError = _doserrno;
+        } else if (!ShareWhole(read))
             cut++;
     }
     Check("cache_shared", missing == 0 && cut == 0 && landed * 2 >= rounds,
           "landed " + std::to_string(landed) + " of " + std::to_string(rounds) + ", missing " +
-              std::to_string(missing) + ", cut " + std::to_string(cut));
+              std::to_string(missing) + " (system error " + std::to_string(missError) + "), cut " +
+              std::to_string(cut));
     return FinishChecks();
 }
 
