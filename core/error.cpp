@@ -1,6 +1,5 @@
 #include "core/error.h"
 
-#include <cctype>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/strings.h"
 
 // Constructed in this order at start-up, all in this one file.
 CLogFile g_meshStatsLog("_meshStats.txt");
@@ -36,19 +36,19 @@ std::mutex& ReportMutex() {
 struct ReportFile {
     std::string path = "_error.txt";
     FILE* file = nullptr;
-    int generation = 0;   // one more for every file begun by SetErrorReportFile
     // The lines from the first count line on, and where each begins: a count
-    // that grows rewrites its line and every line after it.
-    std::vector<std::string> tail;
-    std::vector<long> tailAt;
+    // line that grows moves the lines after it.
+    struct Line {
+        long at;
+        std::string text;
+    };
+    std::vector<Line> tail;
 };
 
 // The faults of one file reported this start.
 struct FileFaults {
     std::unordered_set<std::string> seen;   // its distinct faults
-    int more = 0;                      // those past MaxReportsPerFile
-    int countLine = -1;                // index in the tail of the line counting them
-    int countGeneration = -1;          // the report file that line is in
+    int countLine = -1;                     // index in the tail of the line counting those past the cap
 };
 
 // Never destroyed: a report may come as the program's statics go.
@@ -78,6 +78,11 @@ std::string OneLine(std::string line) {
     return line;
 }
 
+void WriteLine(FILE* file, const std::string& line) {
+    fwrite(line.data(), 1, line.size(), file);
+    fputc('\n', file);
+}
+
 // Appends a line to the report file; returns its index in the tail when it
 // is kept there (a count line starts the tail), else -1. Fuzzing reports
 // thousands of faults a second; those stay in memory.
@@ -96,36 +101,37 @@ int AppendLine(const std::string& line, bool startsTail) {
     }
     fseek(r.file, 0, SEEK_END);
     long at = ftell(r.file);
-    fwrite(line.data(), 1, line.size(), r.file);
-    fputc('\n', r.file);
+    WriteLine(r.file, line);
     // Whatever ends the program, the lines so far are in the file.
     fflush(r.file);
     if (r.tail.empty() && !startsTail) {
         return -1;
     }
-    r.tail.push_back(line);
-    r.tailAt.push_back(at);
+    r.tail.push_back({at, line});
     return (int)r.tail.size() - 1;
 #endif
 }
 
-// Puts a longer text in a tail line's place; the lines after it move down.
+// Puts a text at least as long in a tail line's place; the lines after it
+// move down when it is longer.
 void RewriteLine(int index, const std::string& line) {
     ReportFile& r = Reports();
-    r.tail[index] = line;
-    if (!r.file || fseek(r.file, r.tailAt[index], SEEK_SET) != 0) {
+    r.tail[index].text = line;
+    if (!r.file || fseek(r.file, r.tail[index].at, SEEK_SET) != 0) {
         return;
     }
     for (size_t i = (size_t)index; i < r.tail.size(); i++) {
-        r.tailAt[i] = ftell(r.file);
-        fwrite(r.tail[i].data(), 1, r.tail[i].size(), r.file);
-        fputc('\n', r.file);
+        long at = ftell(r.file);
+        if (i > (size_t)index && at == r.tail[i].at) {
+            break;   // the rest is where it was
+        }
+        r.tail[i].at = at;
+        WriteLine(r.file, r.tail[i].text);
     }
     fflush(r.file);
 }
 
-void Report(const std::string& title, const std::string& message) {
-    std::string line = title + ": " + message;
+void Report(const std::string& line) {
     ++reportCount;
     LastReport() = line;
     AppendLine(OneLine(line), false);
@@ -135,31 +141,27 @@ void Report(const std::string& title, const std::string& message) {
 
 void ReportError(const std::string& title, const std::string& message) {
     std::lock_guard<std::mutex> guard(ReportMutex());
-    Report(title, message);
+    Report(title + ": " + message);
 }
 
 void ReportErrorOnce(const std::string& file, const std::string& title, const std::string& message) {
-    std::string folded = file;
-    for (char& c : folded)
-        c = (char)std::tolower((unsigned char)c);
+    const std::string line = title + ": " + message;
     std::lock_guard<std::mutex> guard(ReportMutex());
-    FileFaults& faults = FaultsByFile()[folded];
-    if (!faults.seen.insert(title + ": " + message).second)
+    FileFaults& faults = FaultsByFile()[ToLowerCase(file)];
+    if (!faults.seen.insert(line).second)
         return;
-    if ((int)faults.seen.size() <= MaxReportsPerFile) {
-        Report(title, message);
+    const int more = (int)faults.seen.size() - MaxReportsPerFile;
+    if (more <= 0) {
+        Report(line);
         return;
     }
     // The count only grows, so its line never gets shorter in place.
-    faults.more++;
-    std::string line = OneLine("Error: " + file + ": " + std::to_string(faults.more) +
-                               (faults.more == 1 ? " more fault" : " more faults") + " not listed");
-    ReportFile& r = Reports();
-    if (faults.countLine >= 0 && faults.countGeneration == r.generation) {
-        RewriteLine(faults.countLine, line);
+    std::string count = OneLine("Error: " + file + ": " + std::to_string(more) +
+                                (more == 1 ? " more fault" : " more faults") + " not listed");
+    if (faults.countLine >= 0) {
+        RewriteLine(faults.countLine, count);
     } else {
-        faults.countLine = AppendLine(line, true);
-        faults.countGeneration = r.generation;
+        faults.countLine = AppendLine(count, true);
     }
 }
 
@@ -194,6 +196,8 @@ void SetErrorReportFile(const std::string& path) {
     }
     r.path = path;
     r.tail.clear();
-    r.tailAt.clear();
-    r.generation++;
+    // The count lines were in the file left; a count goes on in a new line.
+    for (auto& file : FaultsByFile()) {
+        file.second.countLine = -1;
+    }
 }
