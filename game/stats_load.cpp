@@ -62,21 +62,23 @@ bool ParseTable(std::istream& in, const std::string& fileName, const char* loade
         SplitString(line, fields, separators);
         Row row = Row();
         std::string fault;
-        if (!parse(fields, row, fault)) {
-            const std::string where = fileName + " line " + IntToString(lineNumber) + ": " + fault;
-            ReportErrorOnce(fileName, "Error", std::string(loader) + "-" + where);
-            if (faults) {
-                *faults += (faults->empty() ? "" : "\n") + where + ".";
-            }
-            whole = false;
-            row = Row();
-        } else if (fields.size() > FieldsRead(row)) {
+        const bool read = parse(fields, row, fault);
+        if (read && fields.size() > FieldsRead(row)) {
             // The row reads the fields its table has; the rest may be a
             // file's own notes, so the row loads, but is not taken silently.
-            ReportErrorOnce(fileName, "Error", std::string(loader) + "-" + fileName + " line " + IntToString(lineNumber) + ": " +
-                                     IntToString((int)fields.size()) + " fields of " +
-                                     IntToString((int)FieldsRead(row)) + ", the last " +
-                                     IntToString((int)(fields.size() - FieldsRead(row))) + " not read");
+            fault = IntToString((int)fields.size()) + " fields of " + IntToString((int)FieldsRead(row)) +
+                    ", the last " + IntToString((int)(fields.size() - FieldsRead(row))) + " not read";
+        }
+        if (!fault.empty()) {
+            const std::string where = fileName + " line " + IntToString(lineNumber) + ": " + fault;
+            ReportErrorOnce(fileName, "Error", std::string(loader) + "-" + where);
+            if (!read && faults) {
+                *faults += (faults->empty() ? "" : "\n") + where + ".";
+            }
+        }
+        if (!read) {
+            whole = false;
+            row = Row();
         }
         table.push_back(row);
     }
