@@ -15,6 +15,13 @@ namespace {
 class SquadTest : public AIWorldTest {
 protected:
     void Gather() { ai->Init(*world); }   // the squads of the soldiers added
+    // Soldiers of a team in a row from the origin along x, 2 units apart.
+    std::vector<CSoldier*> AddRow(int count, int team) {
+        std::vector<CSoldier*> row;
+        for (int i = 0; i < count; i++)
+            row.push_back(AddSoldier(Vector3{2.0f * float(i), 0, 0}, team));
+        return row;
+    }
 };
 
 // The squad's box is the one around its members where they stand now.
@@ -51,11 +58,8 @@ TEST_F(SquadTest, SoldiersGatherByDistanceAndSquadSize) {
 }
 
 TEST_F(SquadTest, LeadersFollowHealthAndThePlayerAndFollowersSpaceOut) {
-    CSoldier* a = AddSoldier(Vector3{0, 0, 0}, 1);
-    CSoldier* b = AddSoldier(Vector3{2, 0, 0}, 1);
-    CSoldier* c = AddSoldier(Vector3{4, 0, 0}, 1);
-    CSoldier* d = AddSoldier(Vector3{6, 0, 0}, 1);
-    CSoldier* e = AddSoldier(Vector3{8, 0, 0}, 1);
+    const std::vector<CSoldier*> row = AddRow(5, 1);
+    CSoldier *a = row[0], *b = row[1], *c = row[2], *d = row[3], *e = row[4];
     Gather();
     CSquad* squad = a->ai.squad;
     ASSERT_EQ(squad->Count(), 5);
@@ -200,10 +204,8 @@ TEST_F(SquadTest, PlayerCommandsKeepTheirLimits) {
 // unmarked members behind as a squad of their own. Other squads stay as
 // they were.
 TEST_F(SquadTest, OrderingTheOwnSquadMovesThePlayerAndTheMarkedMembers) {
-    CSoldier* player = AddSoldier(Vector3{0, 0, 0}, 0);
-    CSoldier* behind1 = AddSoldier(Vector3{2, 0, 0}, 0);
-    CSoldier* marked = AddSoldier(Vector3{4, 0, 0}, 0);
-    CSoldier* behind2 = AddSoldier(Vector3{6, 0, 0}, 0);
+    const std::vector<CSoldier*> row = AddRow(4, 0);
+    CSoldier *player = row[0], *behind1 = row[1], *marked = row[2], *behind2 = row[3];
     CSoldier* far = AddSoldier(Vector3{0, 60, 0}, 0);
     world->playerSoldier = player;
     player->playerControlled = 1;
