@@ -38,7 +38,11 @@ void ExpectCounts(const WeaponType& r) {
 // A file a row names lies below its table's folder (an empty row names none).
 void ExpectBelow(const char* folder, const std::string& path) {
     const std::string prefix = folder;
-    if (!path.empty() && (path.compare(0, prefix.size(), prefix) != 0 || !IsPathBelowFolder(path))) {
+    if (path.empty()) {
+        return;
+    }
+    // The name after the folder: a leading separator would start at the root.
+    if (path.compare(0, prefix.size(), prefix) != 0 || !IsPathBelowFolder(path.substr(prefix.size()))) {
         __builtin_trap();
     }
 }
