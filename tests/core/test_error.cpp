@@ -24,17 +24,14 @@ protected:
         SetErrorReportFile(name);
     }
     std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        std::string text = ReadWholeFile(true, name), line;
-        for (char c : text) {
-            if (c == '\n') {
-                lines.push_back(line);
-                line.clear();
-            } else {
-                line += c;
-            }
-        }
-        EXPECT_EQ(line, "") << "the file ends inside a line";
+        std::vector<std::string> lines(1);
+        for (char c : ReadWholeFile(true, name))
+            if (c == '\n')
+                lines.emplace_back();
+            else
+                lines.back() += c;
+        EXPECT_EQ(lines.back(), "") << "the file ends inside a line";
+        lines.pop_back();
         return lines;
     }
     std::string name;
@@ -54,10 +51,7 @@ TEST_F(ErrorFile, ReportsAppendOneLineEach) {
 // leaves none; once this start has reported, its file stays.
 TEST_F(ErrorFile, AStartKeepsOnlyItsOwnReports) {
     Use("coreerr_start.txt");
-    FILE* old = OpenFile(name, "w");
-    ASSERT_NE(old, nullptr);
-    fputs("Error: mended long ago\n", old);
-    fclose(old);
+    ASSERT_TRUE(WriteFileReplacing(name, "Error: mended long ago\n"));
     BeginErrorReports();
     EXPECT_EQ(GetFileLength(name), 0);
     EXPECT_EQ(OpenFile(name, "r"), nullptr);

@@ -184,24 +184,26 @@ const RowLayout RowLayouts[] = {
      ParseText<ProjectileType, ParseProjectileTypes>},
 };
 
+// The layout's good row with one field's text put in its place is refused,
+// the fault naming why.
+void ExpectRefused(const RowLayout& layout, int field, const std::string& text, const std::string& why) {
+    std::string faults;
+    EXPECT_FALSE(layout.parse(layout.Text(field, text), &faults)) << layout.table << " " << field << " " << text;
+    EXPECT_EQ(faults, "t.txt line 3: " + why + ".") << layout.table;
+}
+
 }  // namespace
 
 // Every float field of every table refuses what is no finite float, naming
 // that field.
 TEST(Stats, EveryFloatFieldRefusesNonFiniteNumbers) {
     for (const RowLayout& layout : RowLayouts) {
-        auto text = [&](int field, const std::string& value) { return layout.Text(field, value); };
         std::string faults;
-        EXPECT_TRUE(layout.parse(text(-1, ""), &faults)) << layout.table << ": " << faults;
-        for (int field : layout.floats) {
-            for (const char* bad : {"nan", "-inf", "1e39"}) {
-                faults.clear();
-                EXPECT_FALSE(layout.parse(text(field, bad), &faults)) << layout.table << " " << field;
-                EXPECT_EQ(faults, "t.txt line 3: field " + std::to_string(field + 1) +
-                                      " is not a finite number (\"" + bad + "\").")
-                    << layout.table;
-            }
-        }
+        EXPECT_TRUE(layout.parse(layout.Text(-1, ""), &faults)) << layout.table << ": " << faults;
+        for (int field : layout.floats)
+            for (const std::string bad : {"nan", "-inf", "1e39"})
+                ExpectRefused(layout, field, bad,
+                              "field " + std::to_string(field + 1) + " is not a finite number (\"" + bad + "\")");
     }
 }
 
@@ -213,13 +215,10 @@ TEST(Stats, EveryFileFieldStaysBelowItsFolder) {
         for (const FileField& file : layout.files) {
             std::string faults;
             EXPECT_TRUE(layout.parse(layout.Text(file.field, "sub/dir\\x.png"), &faults)) << faults;
-            for (const char* bad : {"..\\..\\..\\..\\esc.mbm", "sub\\..\\..\\esc.png", "\\esc.png", "C:esc.png"}) {
-                faults.clear();
-                EXPECT_FALSE(layout.parse(layout.Text(file.field, bad), &faults)) << layout.table << " " << bad;
-                EXPECT_EQ(faults, "t.txt line 3: " + std::string(file.what) + " \"" + bad + "\" (field " +
-                                      std::to_string(file.field + 1) + ") is not a file below " + file.folder + ".")
-                    << layout.table;
-            }
+            for (const std::string bad : {"..\\..\\..\\..\\esc.mbm", "sub\\..\\..\\esc.png", "\\esc.png", "C:esc.png"})
+                ExpectRefused(layout, file.field, bad,
+                              std::string(file.what) + " \"" + bad + "\" (field " + std::to_string(file.field + 1) +
+                                  ") is not a file below " + file.folder);
         }
     }
 }
