@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/files.h"
+#include "tests/common/seeded_content.h"
 
 namespace {
 
@@ -202,18 +203,7 @@ TEST(Files, LeftOverTemporariesGoAtTheFirstWrite) {
 TEST(Files, WritersAndAReaderShareOneFile) {
     const std::string folder = "coreutil_shared\\", path = folder + "cache.bin";
     CreateDirectoryPath(folder);
-    auto content = [](unsigned seed) {
-        size_t size = 1000 + seed * 7919u % 60000u;
-        std::string bytes = std::to_string(size) + " " + std::to_string(seed) + "\n";
-        for (size_t i = bytes.size(); i < size; i++)
-            bytes += (char)('a' + (seed + i) % 26);
-        return bytes;
-    };
-    auto whole = [&](const std::string& bytes) {
-        unsigned long size = 0, seed = 0;
-        return sscanf(bytes.c_str(), "%lu %lu", &size, &seed) == 2 && bytes == content((unsigned)seed) &&
-               bytes.size() == size;
-    };
+    auto content = [](unsigned seed) { return SeededContent(1000 + seed * 7919u % 60000u, seed); };
     ASSERT_TRUE(WriteFileReplacing(path, content(0)));
     const int writers = 4, rounds = 150;
     std::atomic<int> writing{writers}, failed{0};
@@ -223,7 +213,7 @@ TEST(Files, WritersAndAReaderShareOneFile) {
             std::string bytes = ReadWholeFile(true, path);
             if (bytes.empty())
                 missing++;
-            else if (!whole(bytes))
+            else if (!IsWholeSeededContent(bytes))
                 cut++;
             reads++;
         } while (writing > 0);
@@ -244,7 +234,7 @@ TEST(Files, WritersAndAReaderShareOneFile) {
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(missing, 0) << "of " << reads << " reads";
     EXPECT_EQ(cut, 0) << "of " << reads << " reads";
-    EXPECT_TRUE(whole(ReadWholeFile(true, path)));
+    EXPECT_TRUE(IsWholeSeededContent(ReadWholeFile(true, path)));
     EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"cache.bin"});
     EXPECT_EQ(system("rm -rf coreutil_shared"), 0);
 }

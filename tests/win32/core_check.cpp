@@ -12,6 +12,7 @@
 #include "core/sysinfo.h"
 #include "core/thread.h"
 #include "game/stats.h"
+#include "tests/common/seeded_content.h"
 #include "tests/win32/test_window.h"
 
 static void Poll(CThread* thread, void* argument) {
@@ -50,22 +51,6 @@ static DWORD WINAPI TryFromOtherThread(LPVOID argument) {
     return 0;
 }
 
-// A cache content that tells whether it is whole: its length, its seed, then
-// bytes of the seed.
-static std::string ShareContent(unsigned seed) {
-    size_t size = 1000 + seed * 7919u % 30000u;
-    std::string bytes = std::to_string(size) + " " + std::to_string(seed) + "\n";
-    for (size_t i = bytes.size(); i < size; i++)
-        bytes += (char)('a' + (seed + i) % 26);
-    return bytes;
-}
-
-static bool ShareWhole(const std::string& bytes) {
-    unsigned long size = 0, seed = 0;
-    return sscanf(bytes.c_str(), "%lu %lu", &size, &seed) == 2 && bytes.size() == size &&
-           bytes == ShareContent((unsigned)seed);
-}
-
 // "core_check.exe share <copy>", two copies at once: two games writing one
 // cache, each reading it back between its writes. Neither ever finds it
 // missing or cut short, and no temporary is left.
@@ -83,14 +68,15 @@ static int ShareCache(int copy) {
     int landed = 0, missing = 0, cut = 0;
     unsigned long missError = 0;
     for (int r = 0; r < rounds; r++) {
-        std::string bytes = ShareContent(unsigned(copy * rounds + r));
+        const unsigned seed = unsigned(copy * rounds + r);
+        std::string bytes = SeededContent(1000 + seed * 7919u % 30000u, seed);
         landed += WriteFileReplacing(path, bytes.data(), bytes.size(), true);
         _doserrno = 0;
         std::string read = ReadWholeFile(true, path);
         if (read.empty()) {
             missing++;
             missError = _doserrno;
-        } else if (!ShareWhole(read))
+        } else if (!IsWholeSeededContent(read))
             cut++;
     }
     Check("cache_shared", missing == 0 && cut == 0 && landed * 2 >= rounds,
