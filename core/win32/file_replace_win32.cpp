@@ -30,6 +30,11 @@ bool ReplaceFileWith(const std::string& from, const std::string& to) {
         if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || GetTickCount64() >= giveUp) {
             return false;
         }
+        // A read-only target refuses for good, not for a moment.
+        DWORD attributes = GetFileAttributesW(target.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+            return false;
+        }
         Sleep(2);
     }
 }
