@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 
+#include <ogg/ogg.h>
+
 #include "core/error.h"
 #include "core/files.h"
 #include "fuzz/ogg_checksums.h"
@@ -171,14 +173,13 @@ void WriteWithFirstBookChanged(const std::function<void(std::vector<uint8_t>&, s
     ASSERT_NE(setup, std::string::npos);
     size_t book = (setup + 8) * 8;   // in bits
     auto bits = [&](size_t from, int count) {
-        uint32_t v = 0;
-        for (int i = 0; i < count; i++) {
-            v |= uint32_t(bytes[(from + i) >> 3] >> ((from + i) & 7) & 1) << i;
-        }
-        return v;
+        oggpack_buffer in;
+        oggpack_readinit(&in, bytes.data(), int(bytes.size()));
+        oggpack_adv(&in, int(from));
+        return oggpack_read(&in, count);
     };
-    ASSERT_EQ(bits(book + 40, 24), 8u);
-    ASSERT_EQ(bits(book + 64, 2), 0u);
+    ASSERT_EQ(bits(book + 40, 24), 8);
+    ASSERT_EQ(bits(book + 64, 2), 0);
     change(bytes, book);
     MendOggChecksums(bytes);
     std::ofstream(NativePath("damaged.ogg"), std::ios::binary).write((const char*)bytes.data(),
