@@ -115,7 +115,11 @@ bool IsVorbisHeader(const ogg_packet& packet, uint8_t type) {
     return packet.bytes >= 7 && packet.packet[0] == type && memcmp(packet.packet + 1, "vorbis", 6) == 0;
 }
 
-// The streams whose setup header is still to come, by serial number.
+// The streams whose setup header is still to come, by serial number. A
+// sound file has one at a time; each holds some 28 KB of libogg buffers, so
+// a file of nothing but first pages would take hundreds of times its size.
+const size_t MaxPendingStreams = 16;
+
 struct PendingStreams {
     struct Stream {
         ogg_stream_state state;
@@ -129,10 +133,6 @@ struct PendingStreams {
             ogg_stream_clear(&s.second.state);
         }
     }
-    void Start(int serial) {
-        Drop(serial);
-        ogg_stream_init(&streams[serial].state, serial);
-    }
     void Drop(int serial) {
         auto it = streams.find(serial);
         if (it != streams.end()) {
@@ -145,7 +145,12 @@ struct PendingStreams {
     void TakePage(ogg_page& page, SetupBooks& verdict) {
         int serial = ogg_page_serialno(&page);
         if (ogg_page_bos(&page)) {
-            Start(serial);
+            Drop(serial);
+            if (streams.size() >= MaxPendingStreams) {
+                verdict = SETUP_BOOKS_REFUSED;
+                return;
+            }
+            ogg_stream_init(&streams[serial].state, serial);
         }
         auto it = streams.find(serial);
         if (it == streams.end()) {
@@ -165,7 +170,7 @@ struct PendingStreams {
             if (stream.packets == 3) {
                 SetupBooks books = JudgeSetupBooks(packet.packet, size_t(packet.bytes));
                 setupsRead++;
-                if (books != SETUP_BOOKS_SOUND && verdict != SETUP_BOOK_DIMENSIONLESS) {
+                if (books != SETUP_BOOKS_SOUND && verdict != SETUP_BOOKS_REFUSED) {
                     verdict = books;
                 }
                 Drop(serial);
@@ -193,7 +198,7 @@ SetupBooks JudgeSetupBooks(const uint8_t* packet, size_t bytes) {
     for (uint32_t i = 0; i <= books; i++) {
         BookVerdict verdict = ReadBook(in);
         if (verdict != BOOK_READ) {
-            return verdict == BOOK_NO_DIMENSIONS ? SETUP_BOOK_DIMENSIONLESS : SETUP_BOOKS_UNREAD;
+            return verdict == BOOK_NO_DIMENSIONS ? SETUP_BOOKS_REFUSED : SETUP_BOOKS_UNREAD;
         }
     }
     return SETUP_BOOKS_SOUND;
@@ -207,7 +212,7 @@ SetupBooks JudgeVorbisFileBooks(FILE* file) {
     ogg_sync_init(&sync);
     PendingStreams pending;
     SetupBooks verdict = SETUP_BOOKS_SOUND;
-    while (verdict != SETUP_BOOK_DIMENSIONLESS) {
+    while (verdict != SETUP_BOOKS_REFUSED) {
         const long chunk = 65536;
         char* buffer = ogg_sync_buffer(&sync, chunk);
         size_t got = buffer ? fread(buffer, 1, size_t(chunk), file) : 0;
@@ -216,7 +221,7 @@ SetupBooks JudgeVorbisFileBooks(FILE* file) {
         }
         ogg_sync_wrote(&sync, long(got));
         ogg_page page;
-        for (int r; verdict != SETUP_BOOK_DIMENSIONLESS && (r = ogg_sync_pageout(&sync, &page)) != 0;) {
+        for (int r; verdict != SETUP_BOOKS_REFUSED && (r = ogg_sync_pageout(&sync, &page)) != 0;) {
             if (r > 0) {
                 pending.TakePage(page, verdict);
             }

@@ -229,6 +229,27 @@ TEST_F(SoundFiles, ASetupHeaderWithADimensionlessBookIsRefused) {
     EXPECT_FALSE(effect.Load("damaged.ogg"));
 }
 
+// A file of first pages alone, each beginning a Vorbis stream whose setup
+// header is still to come: the look holds libogg's buffers for each (some
+// 28 KB), so past 16 such streams at once the file is refused.
+TEST_F(SoundFiles, MoreStreamsAwaitingTheirSetupThanASoundFileHoldsAreRefused) {
+    std::string rifle = ReadWholeFile(true, RifleFile);
+    const size_t firstPage = rifle.find("OggS", 4);
+    ASSERT_NE(firstPage, std::string::npos);
+    for (int streams : {16, 17}) {
+        std::vector<uint8_t> bytes;
+        for (int serial = 1; serial <= streams; serial++) {
+            bytes.insert(bytes.end(), rifle.begin(), rifle.begin() + long(firstPage));
+            bytes[bytes.size() - firstPage + 14] = uint8_t(serial);
+        }
+        WriteMended("streams.ogg", bytes);
+        FILE* file = OpenFile("streams.ogg", "rb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(JudgeVorbisFileBooks(file), streams > 16 ? SETUP_BOOKS_REFUSED : SETUP_BOOKS_UNREAD) << streams;
+        fclose(file);
+    }
+}
+
 TEST(SoundDecoder, ClosedDecoderReadsNothingAndClosesTwice) {
     COggDecoder decoder;
     char buffer[64];
