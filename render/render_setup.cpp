@@ -73,7 +73,7 @@ void RunShutdownCallbacks() { RunList(ShutdownList()); }
 void RunDeviceLostCallbacks() { RunList(DeviceLostList()); }
 void RunDeviceResetCallbacks() { RunList(DeviceResetList()); }
 
-void ShutdownRendererAtExit() {
+ShutdownRendererAtExit::~ShutdownRendererAtExit() {
     try {
         if (HasRenderContext())
             ShutdownRenderer();

@@ -29,12 +29,14 @@ enum ResetHandlerList { RESET_HANDLER_ON_RESET_LIST, RESET_HANDLER_ON_LOST_LIST 
 void RegisterDeviceCallbacks(RenderCallback lostCallback, RenderCallback resetCallback,
                              ResetHandlerList resetList);
 void RunShutdownCallbacks();
-// The exit-time shutdown that each back-end's static guard runs, for an
-// exit that skipped the normal one: ShutdownRenderer while a device is
-// still there. Nothing may leave a static destructor (the program would end
+// Each back-end holds one as a static, for an exit that skipped the normal
+// shutdown: its destructor runs ShutdownRenderer while a device is still
+// there. Nothing may leave a static destructor (the program would end
 // through std::terminate), so whatever a shutdown callback throws is
-// swallowed here.
-void ShutdownRendererAtExit();
+// swallowed there.
+struct ShutdownRendererAtExit {
+    ~ShutdownRendererAtExit();
+};
 void RunDeviceLostCallbacks();
 void RunDeviceResetCallbacks();
 

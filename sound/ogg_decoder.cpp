@@ -91,7 +91,7 @@ bool COggDecoder::Open(const std::string& fileName) {
     state = new State;
     state->file = file;
     // A codebook of no dimensions would end or hang libvorbis.
-    if (JudgeVorbisFileBooks(file) == SETUP_BOOK_DIMENSIONLESS || !OpenVorbis(file, &state->vorbis)) {
+    if (JudgeVorbisFileBooks(file) == SETUP_BOOKS_REFUSED || !OpenVorbis(file, &state->vorbis)) {
         Close();
         return false;
     }

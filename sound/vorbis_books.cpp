@@ -7,34 +7,18 @@
 
 namespace {
 
-// Vorbis packs its fields from the lowest bit of each byte up.
-class CBitReader {
-public:
-    CBitReader(const uint8_t* data, size_t bytes) : data(data), bits(uint64_t(bytes) * 8) {}
-    // False, reading nothing, past the end.
-    bool Read(int count, uint32_t& out) {
-        if (bits - at < uint64_t(count)) {
-            return false;
-        }
-        out = 0;
-        for (int i = 0; i < count; i++, at++) {
-            out |= uint32_t(data[at >> 3] >> (at & 7) & 1) << i;
-        }
-        return true;
-    }
-    bool Skip(uint64_t count) {
-        if (bits - at < count) {
-            return false;
-        }
-        at += count;
-        return true;
-    }
+// libogg's bit reader, the one libvorbis reads the header with: past the
+// end a read gives -1 and leaves the reader beyond the end.
+bool Read(oggpack_buffer& in, int bits, uint32_t& out) {
+    long v = oggpack_read(&in, bits);   // bits <= 24 here, so a field is never negative
+    out = uint32_t(v);
+    return v >= 0;
+}
 
-private:
-    const uint8_t* data;
-    uint64_t bits;
-    uint64_t at = 0;
-};
+bool Skip(oggpack_buffer& in, uint64_t bits) {
+    oggpack_adv(&in, int(bits));   // a book's values come to less than 2^28 bits
+    return oggpack_bytes(&in) <= in.storage;
+}
 
 int BitsOf(uint32_t v) {
     int n = 0;
@@ -75,10 +59,10 @@ enum BookVerdict { BOOK_READ, BOOK_NO_DIMENSIONS, BOOK_UNREADABLE };
 
 // One codebook, read as libvorbis reads it so the next one is found where
 // libvorbis finds it.
-BookVerdict ReadBook(CBitReader& in) {
+BookVerdict ReadBook(oggpack_buffer& in) {
     uint32_t sync, dims, entries, ordered;
-    if (!in.Read(24, sync) || sync != 0x564342 || !in.Read(16, dims) || !in.Read(24, entries) ||
-        BitsOf(dims) + BitsOf(entries) > 24 || !in.Read(1, ordered)) {
+    if (!Read(in, 24, sync) || sync != 0x564342 || !Read(in, 16, dims) || !Read(in, 24, entries) ||
+        BitsOf(dims) + BitsOf(entries) > 24 || !Read(in, 1, ordered)) {
         return BOOK_UNREADABLE;
     }
     if (dims == 0) {
@@ -87,26 +71,26 @@ BookVerdict ReadBook(CBitReader& in) {
     uint32_t v;
     if (!ordered) {
         uint32_t sparse;
-        if (!in.Read(1, sparse)) {
+        if (!Read(in, 1, sparse)) {
             return BOOK_UNREADABLE;
         }
         for (uint32_t i = 0; i < entries; i++) {
-            if (sparse && !in.Read(1, v)) {
+            if (sparse && !Read(in, 1, v)) {
                 return BOOK_UNREADABLE;
             }
-            if ((!sparse || v) && !in.Read(5, v)) {
+            if ((!sparse || v) && !Read(in, 5, v)) {
                 return BOOK_UNREADABLE;
             }
         }
     } else {
         uint32_t length;
-        if (!in.Read(5, length)) {
+        if (!Read(in, 5, length)) {
             return BOOK_UNREADABLE;
         }
         length++;
         for (uint32_t i = 0; i < entries; length++) {
             uint32_t count;
-            if (!in.Read(BitsOf(entries - i), count) || length > 32 || count > entries - i ||
+            if (!Read(in, BitsOf(entries - i), count) || length > 32 || count > entries - i ||
                 (count > 0 && uint64_t(count - 1) >> (length - 1) > 1)) {
                 return BOOK_UNREADABLE;
             }
@@ -114,24 +98,28 @@ BookVerdict ReadBook(CBitReader& in) {
         }
     }
     uint32_t lookup, quantBits;
-    if (!in.Read(4, lookup) || lookup > 2) {
+    if (!Read(in, 4, lookup) || lookup > 2) {
         return BOOK_UNREADABLE;
     }
     if (lookup == 0) {
         return BOOK_READ;
     }
-    if (!in.Skip(64) || !in.Read(4, quantBits) || !in.Skip(1)) {
+    if (!Skip(in, 64) || !Read(in, 4, quantBits) || !Skip(in, 1)) {
         return BOOK_UNREADABLE;
     }
     uint64_t values = lookup == 1 ? Lookup1Values(entries, dims) : uint64_t(entries) * dims;
-    return in.Skip(values * (quantBits + 1)) ? BOOK_READ : BOOK_UNREADABLE;
+    return Skip(in, values * (quantBits + 1)) ? BOOK_READ : BOOK_UNREADABLE;
 }
 
 bool IsVorbisHeader(const ogg_packet& packet, uint8_t type) {
     return packet.bytes >= 7 && packet.packet[0] == type && memcmp(packet.packet + 1, "vorbis", 6) == 0;
 }
 
-// The streams whose setup header is still to come, by serial number.
+// The streams whose setup header is still to come, by serial number. A
+// sound file has one at a time; each holds some 28 KB of libogg buffers, so
+// a file of nothing but first pages would take hundreds of times its size.
+const size_t MaxPendingStreams = 16;
+
 struct PendingStreams {
     struct Stream {
         ogg_stream_state state;
@@ -145,10 +133,6 @@ struct PendingStreams {
             ogg_stream_clear(&s.second.state);
         }
     }
-    void Start(int serial) {
-        Drop(serial);
-        ogg_stream_init(&streams[serial].state, serial);
-    }
     void Drop(int serial) {
         auto it = streams.find(serial);
         if (it != streams.end()) {
@@ -161,7 +145,12 @@ struct PendingStreams {
     void TakePage(ogg_page& page, SetupBooks& verdict) {
         int serial = ogg_page_serialno(&page);
         if (ogg_page_bos(&page)) {
-            Start(serial);
+            Drop(serial);
+            if (streams.size() >= MaxPendingStreams) {
+                verdict = SETUP_BOOKS_REFUSED;
+                return;
+            }
+            ogg_stream_init(&streams[serial].state, serial);
         }
         auto it = streams.find(serial);
         if (it == streams.end()) {
@@ -181,7 +170,7 @@ struct PendingStreams {
             if (stream.packets == 3) {
                 SetupBooks books = JudgeSetupBooks(packet.packet, size_t(packet.bytes));
                 setupsRead++;
-                if (books != SETUP_BOOKS_SOUND && verdict != SETUP_BOOK_DIMENSIONLESS) {
+                if (books != SETUP_BOOKS_SOUND && verdict != SETUP_BOOKS_REFUSED) {
                     verdict = books;
                 }
                 Drop(serial);
@@ -201,14 +190,15 @@ SetupBooks JudgeSetupBooks(const uint8_t* packet, size_t bytes) {
     if (!IsVorbisHeader(header, 5)) {
         return SETUP_BOOKS_UNREAD;
     }
-    CBitReader in(packet + 7, bytes - 7);
-    if (!in.Read(8, books)) {
+    oggpack_buffer in;
+    oggpack_readinit(&in, header.packet + 7, int(bytes - 7));
+    if (!Read(in, 8, books)) {
         return SETUP_BOOKS_UNREAD;
     }
     for (uint32_t i = 0; i <= books; i++) {
         BookVerdict verdict = ReadBook(in);
         if (verdict != BOOK_READ) {
-            return verdict == BOOK_NO_DIMENSIONS ? SETUP_BOOK_DIMENSIONLESS : SETUP_BOOKS_UNREAD;
+            return verdict == BOOK_NO_DIMENSIONS ? SETUP_BOOKS_REFUSED : SETUP_BOOKS_UNREAD;
         }
     }
     return SETUP_BOOKS_SOUND;
@@ -222,7 +212,7 @@ SetupBooks JudgeVorbisFileBooks(FILE* file) {
     ogg_sync_init(&sync);
     PendingStreams pending;
     SetupBooks verdict = SETUP_BOOKS_SOUND;
-    while (verdict != SETUP_BOOK_DIMENSIONLESS) {
+    while (verdict != SETUP_BOOKS_REFUSED) {
         const long chunk = 65536;
         char* buffer = ogg_sync_buffer(&sync, chunk);
         size_t got = buffer ? fread(buffer, 1, size_t(chunk), file) : 0;
@@ -231,7 +221,7 @@ SetupBooks JudgeVorbisFileBooks(FILE* file) {
         }
         ogg_sync_wrote(&sync, long(got));
         ogg_page page;
-        for (int r; verdict != SETUP_BOOK_DIMENSIONLESS && (r = ogg_sync_pageout(&sync, &page)) != 0;) {
+        for (int r; verdict != SETUP_BOOKS_REFUSED && (r = ogg_sync_pageout(&sync, &page)) != 0;) {
             if (r > 0) {
                 pending.TakePage(page, verdict);
             }

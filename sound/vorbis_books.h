@@ -12,9 +12,9 @@
 #include <cstdio>
 
 enum SetupBooks {
-    SETUP_BOOKS_SOUND,          // every book read, each with dimensions
-    SETUP_BOOK_DIMENSIONLESS,   // refused
-    SETUP_BOOKS_UNREAD          // not read to the last book: left to libvorbis, which refuses it
+    SETUP_BOOKS_SOUND,     // every book read, each with dimensions
+    SETUP_BOOKS_REFUSED,   // a book of no dimensions (or, for a file, too many streams at once)
+    SETUP_BOOKS_UNREAD     // not read to the last book: left to libvorbis, which refuses it
 };
 
 // The books of a setup header, the third packet of a Vorbis stream, read
@@ -22,8 +22,9 @@ enum SetupBooks {
 SetupBooks JudgeSetupBooks(const uint8_t* packet, size_t bytes);
 
 // The same over every Vorbis stream of the file, chained ones too, read
-// from its first byte to its end (the file is left anywhere): a
-// dimensionless book in any, else any stream unread, else sound.
+// from its first byte to its end (the file is left anywhere): refused for a
+// dimensionless book in any or for more than 16 streams awaiting their setup
+// header at once, else unread when any stream is, else sound.
 SetupBooks JudgeVorbisFileBooks(FILE* file);
 
 #endif

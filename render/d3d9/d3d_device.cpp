@@ -314,10 +314,7 @@ void ShutdownRenderer() {
 }
 
 // Covers an exit that skipped the normal shutdown.
-struct ExitShutdownGuard {
-    ~ExitShutdownGuard() { ShutdownRendererAtExit(); }
-};
-static ExitShutdownGuard shutdownAtExit;
+static ShutdownRendererAtExit shutdownAtExit;
 
 bool HasRenderContext() { return d3dDevice != nullptr; }
 const RenderSetup* GetRenderSetup() { return &setupCopy; }

@@ -111,10 +111,7 @@ void ShutdownRenderer() {
 // Covers an exit that skipped the normal shutdown. The lock and the callback
 // lists it uses are never destroyed, so the order of static destruction
 // does not matter.
-struct ExitShutdownGuard {
-    ~ExitShutdownGuard() { ShutdownRendererAtExit(); }
-};
-static ExitShutdownGuard shutdownAtExit;
+static ShutdownRendererAtExit shutdownAtExit;
 
 bool HasRenderContext() { return renderContext != nullptr; }
 const RenderSetup* GetRenderSetup() { return &setupCopy; }

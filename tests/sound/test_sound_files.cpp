@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <functional>
+
+#include <ogg/ogg.h>
 
 #include "core/error.h"
 #include "core/files.h"
@@ -160,29 +161,35 @@ TEST_F(SoundFiles, ChainWhoseStartCannotBeReachedCountsOnlyWhatPlays) {
     EXPECT_EQ(BytesToTheEnd(decoder), 5000u * 2);
 }
 
-// The rifle effect with its setup header's first book changed, written as
-// "damaged.ogg". That book follows the book count: 24 bits of sync, 16 of
-// dimensions, 24 of entries (8), the ordered and sparse bits (both 0), then
-// 5 bits a code length; no field that follows moves.
-void WriteWithFirstBookChanged(const std::function<void(std::vector<uint8_t>&, size_t)>& change) {
+// Ogg bytes written as "path", each whole page's checksum mended.
+void WriteMended(const char* path, std::vector<uint8_t> bytes) {
+    MendOggChecksums(bytes);
+    std::ofstream(NativePath(path), std::ios::binary).write((const char*)bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The rifle effect written as "damaged.ogg" with count bits of its setup
+// header's first book cleared from bit `from` of the book. That book follows
+// the book count: 24 bits of sync, 16 of dimensions, 24 of entries (8), the
+// ordered and sparse bits (both 0), then 5 bits a code length; no field that
+// follows moves.
+void WriteWithFirstBookBitsCleared(size_t from, size_t count) {
     std::string text = ReadWholeFile(true, RifleFile);
     std::vector<uint8_t> bytes(text.begin(), text.end());
     size_t setup = text.find("\x05vorbis");
     ASSERT_NE(setup, std::string::npos);
     size_t book = (setup + 8) * 8;   // in bits
-    auto bits = [&](size_t from, int count) {
-        uint32_t v = 0;
-        for (int i = 0; i < count; i++) {
-            v |= uint32_t(bytes[(from + i) >> 3] >> ((from + i) & 7) & 1) << i;
-        }
-        return v;
+    auto bits = [&](size_t at, int n) {
+        oggpack_buffer in;
+        oggpack_readinit(&in, bytes.data(), int(bytes.size()));
+        oggpack_adv(&in, int(book + at));
+        return oggpack_read(&in, n);
     };
-    ASSERT_EQ(bits(book + 40, 24), 8u);
-    ASSERT_EQ(bits(book + 64, 2), 0u);
-    change(bytes, book);
-    MendOggChecksums(bytes);
-    std::ofstream(NativePath("damaged.ogg"), std::ios::binary).write((const char*)bytes.data(),
-                                                                      std::streamsize(bytes.size()));
+    ASSERT_EQ(bits(40, 24), 8);
+    ASSERT_EQ(bits(64, 2), 0);
+    for (size_t i = book + from; i < book + from + count; i++) {
+        bytes[i >> 3] = uint8_t(bytes[i >> 3] & ~(1u << (i & 7)));
+    }
+    WriteMended("damaged.ogg", bytes);
 }
 
 // Every code length of the first book 1: eight entries can have no such
@@ -191,11 +198,7 @@ void WriteWithFirstBookChanged(const std::function<void(std::vector<uint8_t>&, s
 // by zero in a book the residues use). After an error the decoder asks
 // libvorbisfile nothing more, and the effect ends in silence.
 TEST_F(SoundFiles, ADecoderLibvorbisCannotMakeIsNotAskedAgain) {
-    WriteWithFirstBookChanged([](std::vector<uint8_t>& bytes, size_t book) {
-        for (size_t i = book + 66; i < book + 66 + 8 * 5; i++) {
-            bytes[i >> 3] = uint8_t(bytes[i >> 3] & ~(1u << (i & 7)));
-        }
-    });
+    WriteWithFirstBookBitsCleared(66, 8 * 5);
     COggDecoder decoder;
     ASSERT_TRUE(decoder.Open("damaged.ogg"));
     char chunk[4096];
@@ -219,14 +222,32 @@ TEST_F(SoundFiles, ASetupHeaderWithADimensionlessBookIsRefused) {
         EXPECT_EQ(JudgeVorbisFileBooks(file), SETUP_BOOKS_SOUND) << path;
         fclose(file);
     }
-    WriteWithFirstBookChanged([](std::vector<uint8_t>& bytes, size_t book) {
-        bytes[(book + 24) / 8] = 0;
-        bytes[(book + 32) / 8] = 0;
-    });
+    WriteWithFirstBookBitsCleared(24, 16);   // the dimensions
     COggDecoder decoder;
     EXPECT_FALSE(decoder.Open("damaged.ogg"));
     CSoundEffect effect;
     EXPECT_FALSE(effect.Load("damaged.ogg"));
+}
+
+// A file of first pages alone, each beginning a Vorbis stream whose setup
+// header is still to come: the look holds libogg's buffers for each (some
+// 28 KB), so past 16 such streams at once the file is refused.
+TEST_F(SoundFiles, MoreStreamsAwaitingTheirSetupThanASoundFileHoldsAreRefused) {
+    std::string rifle = ReadWholeFile(true, RifleFile);
+    const size_t firstPage = rifle.find("OggS", 4);
+    ASSERT_NE(firstPage, std::string::npos);
+    for (int streams : {16, 17}) {
+        std::vector<uint8_t> bytes;
+        for (int serial = 1; serial <= streams; serial++) {
+            bytes.insert(bytes.end(), rifle.begin(), rifle.begin() + long(firstPage));
+            bytes[bytes.size() - firstPage + 14] = uint8_t(serial);
+        }
+        WriteMended("streams.ogg", bytes);
+        FILE* file = OpenFile("streams.ogg", "rb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(JudgeVorbisFileBooks(file), streams > 16 ? SETUP_BOOKS_REFUSED : SETUP_BOOKS_UNREAD) << streams;
+        fclose(file);
+    }
 }
 
 TEST(SoundDecoder, ClosedDecoderReadsNothingAndClosesTwice) {
