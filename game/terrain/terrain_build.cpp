@@ -291,18 +291,17 @@ void CTerrain::BuildLevels(const std::vector<uint16_t>& levelZeroIndices,
                                std::to_string(grid.columns) + "x" + std::to_string(grid.rows);
             std::vector<CMesh> meshes[3];
             std::vector<std::vector<uint8_t>> records[3];
+            // Empty here, or not made: the finer level's meshes, shared.
             bool made = true;
             for (int level = 0; level < 3 && made; level++) {
-                int from = level;
-                while (cells[from][k].indices.empty())
-                    from--;
-                if (!BuildSegments(cells[from][k], pieces, name, colourTexture, meshes[level],
-                                   records[level])) {
-                    made = level > 0;
-                    if (made) {
-                        meshes[level] = meshes[level - 1];
-                        records[level] = records[level - 1];
-                    }
+                if (!cells[level][k].indices.empty() &&
+                    BuildSegments(cells[level][k], pieces, name, colourTexture, meshes[level],
+                                  records[level]))
+                    continue;
+                made = level > 0;
+                if (made) {
+                    meshes[level] = meshes[level - 1];
+                    records[level] = records[level - 1];
                 }
             }
             if (!made)
