@@ -230,11 +230,7 @@ TEST(TerrainCut, AnEdgeCrossingALineGetsOneVertexForBothTriangles) {
 TEST_F(LandTest, LandThatOutgrowsSixteenBitsWhenCutGetsItsCoarseLevels) {
     std::vector<TerrainVertex> v;
     std::vector<uint16_t> indices;
-    // Cells of 31.375 over quads of 1: no line meets a vertex, so every edge
-    // a line crosses adds one.
-    MakeHeightfield(251, 251, 0, 0, 251, 251,
-                    [](float x, float y) { return 5.0f * std::sin(x * 0.11f) * std::cos(y * 0.09f); },
-                    [](float x, float) { return x / 251.0f; }, v, indices);
+    MakeRollingLand(v, indices);
     ASSERT_EQ(v.size(), 63504u);
     std::vector<TerrainVertex> cut = v;
     std::vector<uint32_t> cutIndices(indices.begin(), indices.end());
