@@ -11,6 +11,12 @@
 #include "render/backend.h"
 #include "render/null/null_backend.h"
 
+// A small generator of the tests' own, the same on every host.
+inline uint32_t NextRandom(uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
 inline void BuildFlat(CTerrain& terrain, float half, float attribute, int cells = 4) {
     std::vector<TerrainVertex> v;
     std::vector<uint16_t> i;
