@@ -69,22 +69,18 @@ void MakeField(const Field& f, float x0, float y0, float noise, uint32_t seed,
 
 using Outline = std::function<bool(const Vector3&, const Vector3&)>;
 
-// One level of the land as drawn, all segments together: the area its
-// triangles cover seen from above (signed), the triangles facing down and the
-// edges not used as a closed surface uses them: an edge of the outline by one
-// triangle, every other edge by exactly two (ground folded over itself uses
-// some four times, and turns some triangles over). Edges are compared by
+// One level of the land as drawn, all segments together, closed but for the
+// outline and covering the ground once: seen from above its triangles cover
+// the area (signed), none faces down, an edge of the outline is used by one
+// triangle and every other edge by exactly two (ground folded over itself
+// uses some four times, and turns some triangles over). Edges are compared by
 // exact positions; triangles with two corners at one place have no area and
 // are left out.
-struct LevelShape {
-    double area = 0.0;
-    int facingDown = 0;
-    int openEdges = 0;
+void ExpectLevelClosedAndWhole(const CTerrain& terrain, int level, const std::string& name,
+                               double area, const Outline& onOutline) {
+    double covered = 0.0;
+    int facingDown = 0, openEdges = 0;
     std::string firstOpen;
-};
-
-LevelShape ShapeOf(const CTerrain& terrain, int level, const Outline& onOutline) {
-    LevelShape shape;
     // Each use of an edge: its ends' bits, smaller end first, and whether it
     // lies on the outline.
     std::vector<std::pair<std::array<uint32_t, 6>, bool>> uses;
@@ -99,10 +95,10 @@ LevelShape ShapeOf(const CTerrain& terrain, int level, const Outline& onOutline)
             if (corner[0] == corner[1] || corner[1] == corner[2] || corner[0] == corner[2])
                 continue;
             const Vector3 &a = t.corner[0], &b = t.corner[1], &c = t.corner[2];
-            double area = 0.5 * (((double)b.x - a.x) * ((double)c.y - a.y) -
-                                 ((double)c.x - a.x) * ((double)b.y - a.y));
-            shape.area += area;
-            shape.facingDown += area < 0.0;
+            double twice = ((double)b.x - a.x) * ((double)c.y - a.y) -
+                           ((double)c.x - a.x) * ((double)b.y - a.y);
+            covered += 0.5 * twice;
+            facingDown += twice < 0.0;
             for (int k = 0; k < 3; k++) {
                 std::array<uint32_t, 3> p = corner[k], q = corner[(k + 1) % 3];
                 if (q < p)
@@ -119,15 +115,17 @@ LevelShape ShapeOf(const CTerrain& terrain, int level, const Outline& onOutline)
         int count = (int)(end - i);
         if (count == (uses[i].second ? 1 : 2))
             continue;
-        if (shape.openEdges++ == 0) {
+        if (openEdges++ == 0) {
             float ends[6];
             memcpy(ends, uses[i].first.data(), sizeof ends);
-            shape.firstOpen = "(" + std::to_string(ends[0]) + ", " + std::to_string(ends[1]) +
-                              ") - (" + std::to_string(ends[3]) + ", " + std::to_string(ends[4]) +
-                              ") used " + std::to_string(count) + " times";
+            firstOpen = "(" + std::to_string(ends[0]) + ", " + std::to_string(ends[1]) + ") - (" +
+                        std::to_string(ends[3]) + ", " + std::to_string(ends[4]) + ") used " +
+                        std::to_string(count) + " times";
         }
     }
-    return shape;
+    EXPECT_EQ(openEdges, 0) << name << " level " << level << ": " << firstOpen;
+    EXPECT_EQ(facingDown, 0) << name << " level " << level;
+    EXPECT_NEAR(covered, area, area * 1e-6) << name << " level " << level;
 }
 
 // The outline of the rectangle [x0, x1] x [y0, y1]: both ends on one side.
@@ -151,12 +149,8 @@ void ExpectCacheReadsBack(const CTerrain& built, const std::string& name) {
 // Every level closed but for the outline, covering the whole ground once.
 void ExpectClosedAndWhole(const CTerrain& terrain, const std::string& name, double area,
                           const Outline& onOutline) {
-    for (int level = 0; level < 3; level++) {
-        LevelShape shape = ShapeOf(terrain, level, onOutline);
-        EXPECT_EQ(shape.openEdges, 0) << name << " level " << level << ": " << shape.firstOpen;
-        EXPECT_EQ(shape.facingDown, 0) << name << " level " << level;
-        EXPECT_NEAR(shape.area, area, area * 1e-6) << name << " level " << level;
-    }
+    for (int level = 0; level < 3; level++)
+        ExpectLevelClosedAndWhole(terrain, level, name, area, onOutline);
 }
 
 // The same for ground that fills its bounds.
