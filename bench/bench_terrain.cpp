@@ -5,7 +5,6 @@
 // from the installation folder.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "game/terrain/terrain_reduce.h"
 #include "render/backend.h"
 #include "tests/game/terrain/collapse_reference.h"
+#include "tests/game/terrain/heightfield.h"
 #include "tests/game/terrain/level_triangles.h"
 
 namespace {
@@ -93,28 +93,13 @@ void BM_TerrainCollapse(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_TerrainCollapse, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_TerrainCollapse, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Level 1 of 251 x 251 quads of rolling ground, cut into cells of 31.375.
+// Level 1 of the rolling land, cut along its cell lines.
 void BM_TerrainReduceLargeLand(benchmark::State& state) {
-    const int quads = 251;
     std::vector<TerrainVertex> v;
-    std::vector<uint32_t> indices;
-    for (int j = 0; j <= quads; j++) {
-        for (int i = 0; i <= quads; i++) {
-            TerrainVertex t;
-            float height = 5.0f * std::sin(i * 0.11f) * std::cos(j * 0.09f);
-            t.position = Vector3{(float)i, (float)j, height};
-            t.normal = Vector3{0, 0, 1};
-            t.extra = (float)i / quads;
-            v.push_back(t);
-        }
-    }
-    for (uint32_t j = 0; j < quads; j++) {
-        for (uint32_t i = 0; i < quads; i++) {
-            uint32_t a = j * (quads + 1) + i, b = a + 1, c = b + quads + 1, d = a + quads + 1;
-            indices.insert(indices.end(), {a, b, c, a, c, d});
-        }
-    }
-    CellGrid grid = CellGrid::Over(0, (float)quads, 0, (float)quads);
+    std::vector<uint16_t> quads;
+    MakeRollingLand(v, quads);
+    std::vector<uint32_t> indices(quads.begin(), quads.end());
+    CellGrid grid = CellGrid::Over(0, 251, 0, 251);
     CutAlongCellLines(grid, v, indices);
     std::vector<int> groups = ReductionGroups(grid, v);
     for (auto _ : state) {

@@ -22,14 +22,16 @@ VertexLayout SourceLayout() {
     return VertexLayout{{VET_FLOAT3, VU_POSITION}, {VET_FLOAT3, VU_NORMAL}, {VET_FLOAT2, VU_TEXCOORD}};
 }
 
-// The mesh record as CMesh::Serialize writes it, from the CPU data (a piece
-// left empty is written by MakeSegmentMesh).
+// The mesh record as CMesh::Serialize writes it, from the CPU data; a piece
+// left without triangles, a record without a chunk.
 bool WriteSegmentRecord(std::vector<uint8_t>& out, const MeshRecord& mesh,
                         const std::string& texture, const std::vector<TerrainVertex>& vertices,
                         const std::vector<uint16_t>& indices) {
     if (!WriteString(out, mesh.name))
         return false;
-    WriteU8(out, 1);
+    WriteU8(out, indices.empty() ? 0 : 1);
+    if (indices.empty())
+        return true;
     if (!WriteString(out, texture) || !WriteString(out, std::string()))
         return false;
     VertexLayout layout = MakeTerrainVertexFormat();
@@ -70,10 +72,7 @@ bool MakeSegmentMesh(CMesh& mesh, std::vector<uint8_t>& record, const std::strin
     if (indices.empty()) {
         mesh.GetRecord()->name = name;
         mesh.GetRecord()->chunks.clear();
-        if (!WriteString(record, name))
-            return false;
-        WriteU8(record, 0);
-        return true;
+        return WriteSegmentRecord(record, *mesh.GetRecord(), std::string(), vertices, indices);
     }
     MeshChunk chunk;
     chunk.colourTexture = texture;
@@ -291,18 +290,17 @@ void CTerrain::BuildLevels(const std::vector<uint16_t>& levelZeroIndices,
                                std::to_string(grid.columns) + "x" + std::to_string(grid.rows);
             std::vector<CMesh> meshes[3];
             std::vector<std::vector<uint8_t>> records[3];
+            // Empty here, or not made: the finer level's meshes, shared.
             bool made = true;
             for (int level = 0; level < 3 && made; level++) {
-                int from = level;
-                while (cells[from][k].indices.empty())
-                    from--;
-                if (!BuildSegments(cells[from][k], pieces, name, colourTexture, meshes[level],
-                                   records[level])) {
-                    made = level > 0;
-                    if (made) {
-                        meshes[level] = meshes[level - 1];
-                        records[level] = records[level - 1];
-                    }
+                if (!cells[level][k].indices.empty() &&
+                    BuildSegments(cells[level][k], pieces, name, colourTexture, meshes[level],
+                                  records[level]))
+                    continue;
+                made = level > 0;
+                if (made) {
+                    meshes[level] = meshes[level - 1];
+                    records[level] = records[level - 1];
                 }
             }
             if (!made)

@@ -90,30 +90,26 @@ bool LevelZeroBearsBounds(const std::vector<CMesh>& segments,
 bool SegmentsFollowTheGrid(const CellGrid& grid, const std::vector<TerrainRect>& rects,
                            const std::vector<CMesh>& levelZero, std::vector<int>& cellOf) {
     cellOf.clear();
-    size_t first = 0, triangles = 0;
     int cell = 0, cells = grid.columns * grid.rows;
-    for (size_t i = 0; i <= rects.size(); i++) {
-        if (i < rects.size()) {
-            // The cells a build keeps all have rectangles of their own.
-            for (; cell < cells; cell++) {
-                TerrainRect expected = grid.Rect(cell % grid.columns, cell / grid.columns);
-                if (memcmp(&rects[i], &expected, sizeof expected) == 0)
-                    break;
-            }
-            if (cell == cells)
-                return false;
+    for (const TerrainRect& rect : rects) {
+        // The cells a build keeps all have rectangles of their own.
+        for (; cell < cells; cell++) {
+            TerrainRect expected = grid.Rect(cell % grid.columns, cell / grid.columns);
+            if (memcmp(&rect, &expected, sizeof expected) == 0)
+                break;
         }
-        if (i == rects.size() || (i > 0 && cell != cellOf.back())) {
-            if (SegmentPieces(triangles) != (int)(i - first))
-                return false;
-            first = i;
-            triangles = 0;
-        }
-        if (i < rects.size()) {
-            cellOf.push_back(cell);
-            const MeshRecord* m = levelZero[i].GetRecord();
+        if (cell == cells)
+            return false;
+        cellOf.push_back(cell);
+    }
+    for (size_t first = 0, end; first < cellOf.size(); first = end) {
+        size_t triangles = 0;
+        for (end = first; end < cellOf.size() && cellOf[end] == cellOf[first]; end++) {
+            const MeshRecord* m = levelZero[end].GetRecord();
             triangles += m ? m->collisionIndices.size() / 3 : 0;
         }
+        if (SegmentPieces(triangles) != (int)(end - first))
+            return false;
     }
     return true;
 }

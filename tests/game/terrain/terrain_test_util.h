@@ -4,39 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include "game/terrain/terrain.h"
+#include "heightfield.h"
 #include "render/backend.h"
 #include "render/null/null_backend.h"
 
-// A heightfield of (nx + 1) x (ny + 1) vertices over [x0, x1] x [y0, y1];
-// height and attribute are functions of x and y, normals point up.
-inline void MakeHeightfield(int nx, int ny, float x0, float y0, float x1, float y1,
-                            const std::function<float(float, float)>& height,
-                            const std::function<float(float, float)>& attribute,
-                            std::vector<TerrainVertex>& vertices, std::vector<uint16_t>& indices) {
-    vertices.clear();
-    indices.clear();
-    for (int j = 0; j <= ny; j++) {
-        for (int i = 0; i <= nx; i++) {
-            TerrainVertex v;
-            v.position.x = x0 + (x1 - x0) * i / nx;
-            v.position.y = y0 + (y1 - y0) * j / ny;
-            v.position.z = height(v.position.x, v.position.y);
-            v.normal = Vector3{0, 0, 1};
-            v.extra = attribute(v.position.x, v.position.y);
-            vertices.push_back(v);
-        }
-    }
-    for (int j = 0; j < ny; j++) {
-        for (int i = 0; i < nx; i++) {
-            uint16_t a = (uint16_t)(j * (nx + 1) + i), b = (uint16_t)(a + 1);
-            uint16_t c = (uint16_t)(b + nx + 1), d = (uint16_t)(a + nx + 1);
-            indices.insert(indices.end(), {a, b, c, a, c, d});
-        }
-    }
+// A small generator of the tests' own, the same on every host.
+inline uint32_t NextRandom(uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
 }
 
 inline void BuildFlat(CTerrain& terrain, float half, float attribute, int cells = 4) {

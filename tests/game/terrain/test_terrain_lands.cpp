@@ -47,11 +47,6 @@ const Field Fields[] = {
 // distance, at the weld distance and past it.
 const float Noises[] = {0.0f, 6e-6f, 1e-4f, 5e-4f, 0.0012f, 0.002f};
 
-uint32_t NextRandom(uint32_t& state) {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-}
-
 // A heightfield whose inner vertices are moved by up to the noise in x and
 // y (often by all of it); the outline stays on the bounds.
 void MakeField(const Field& f, float x0, float y0, float noise, uint32_t seed,
@@ -72,24 +67,20 @@ void MakeField(const Field& f, float x0, float y0, float noise, uint32_t seed,
     }
 }
 
-// One level of the land as drawn, all segments together: its triangles, the
-// area they cover seen from above (signed), the triangles facing down and the
-// edges not used as a closed surface uses them: an edge of the outline by one
-// triangle, every other edge by exactly two (ground folded over itself uses
-// some four times, and turns some triangles over). Edges are compared by
+using Outline = std::function<bool(const Vector3&, const Vector3&)>;
+
+// One level of the land as drawn, all segments together, closed but for the
+// outline and covering the ground once: seen from above its triangles cover
+// the area (signed), none faces down, an edge of the outline is used by one
+// triangle and every other edge by exactly two (ground folded over itself
+// uses some four times, and turns some triangles over). Edges are compared by
 // exact positions; triangles with two corners at one place have no area and
 // are left out.
-struct LevelShape {
-    int triangles = 0;
-    double area = 0.0;
-    int facingDown = 0;
-    int openEdges = 0;
+void ExpectLevelClosedAndWhole(const CTerrain& terrain, int level, const std::string& name,
+                               double area, const Outline& onOutline) {
+    double covered = 0.0;
+    int facingDown = 0, openEdges = 0;
     std::string firstOpen;
-};
-
-LevelShape ShapeOf(const CTerrain& terrain, int level,
-                   const std::function<bool(const Vector3&, const Vector3&)>& onOutline) {
-    LevelShape shape;
     // Each use of an edge: its ends' bits, smaller end first, and whether it
     // lies on the outline.
     std::vector<std::pair<std::array<uint32_t, 6>, bool>> uses;
@@ -100,15 +91,14 @@ LevelShape ShapeOf(const CTerrain& terrain, int level,
     };
     for (const TerrainSegment& s : terrain.GetSegments()) {
         for (const DrawnTriangle& t : CellTriangles(*s.level[level])) {
-            shape.triangles++;
             std::array<uint32_t, 3> corner[3] = {bits(t.corner[0]), bits(t.corner[1]), bits(t.corner[2])};
             if (corner[0] == corner[1] || corner[1] == corner[2] || corner[0] == corner[2])
                 continue;
             const Vector3 &a = t.corner[0], &b = t.corner[1], &c = t.corner[2];
-            double area = 0.5 * (((double)b.x - a.x) * ((double)c.y - a.y) -
-                                 ((double)c.x - a.x) * ((double)b.y - a.y));
-            shape.area += area;
-            shape.facingDown += area < 0.0;
+            double twice = ((double)b.x - a.x) * ((double)c.y - a.y) -
+                           ((double)c.x - a.x) * ((double)b.y - a.y);
+            covered += 0.5 * twice;
+            facingDown += twice < 0.0;
             for (int k = 0; k < 3; k++) {
                 std::array<uint32_t, 3> p = corner[k], q = corner[(k + 1) % 3];
                 if (q < p)
@@ -125,20 +115,21 @@ LevelShape ShapeOf(const CTerrain& terrain, int level,
         int count = (int)(end - i);
         if (count == (uses[i].second ? 1 : 2))
             continue;
-        if (shape.openEdges++ == 0) {
+        if (openEdges++ == 0) {
             float ends[6];
             memcpy(ends, uses[i].first.data(), sizeof ends);
-            shape.firstOpen = "(" + std::to_string(ends[0]) + ", " + std::to_string(ends[1]) +
-                              ") - (" + std::to_string(ends[3]) + ", " + std::to_string(ends[4]) +
-                              ") used " + std::to_string(count) + " times";
+            firstOpen = "(" + std::to_string(ends[0]) + ", " + std::to_string(ends[1]) + ") - (" +
+                        std::to_string(ends[3]) + ", " + std::to_string(ends[4]) + ") used " +
+                        std::to_string(count) + " times";
         }
     }
-    return shape;
+    EXPECT_EQ(openEdges, 0) << name << " level " << level << ": " << firstOpen;
+    EXPECT_EQ(facingDown, 0) << name << " level " << level;
+    EXPECT_NEAR(covered, area, area * 1e-6) << name << " level " << level;
 }
 
 // The outline of the rectangle [x0, x1] x [y0, y1]: both ends on one side.
-std::function<bool(const Vector3&, const Vector3&)> RectangleOutline(float x0, float x1, float y0,
-                                                                     float y1) {
+Outline RectangleOutline(float x0, float x1, float y0, float y1) {
     return [=](const Vector3& p, const Vector3& q) {
         return (p.x == x0 && q.x == x0) || (p.x == x1 && q.x == x1) ||
                (p.y == y0 && q.y == y0) || (p.y == y1 && q.y == y1);
@@ -157,13 +148,23 @@ void ExpectCacheReadsBack(const CTerrain& built, const std::string& name) {
 
 // Every level closed but for the outline, covering the whole ground once.
 void ExpectClosedAndWhole(const CTerrain& terrain, const std::string& name, double area,
-                          const std::function<bool(const Vector3&, const Vector3&)>& onOutline) {
-    for (int level = 0; level < 3; level++) {
-        LevelShape shape = ShapeOf(terrain, level, onOutline);
-        EXPECT_EQ(shape.openEdges, 0) << name << " level " << level << ": " << shape.firstOpen;
-        EXPECT_EQ(shape.facingDown, 0) << name << " level " << level;
-        EXPECT_NEAR(shape.area, area, area * 1e-6) << name << " level " << level;
-    }
+                          const Outline& onOutline) {
+    for (int level = 0; level < 3; level++)
+        ExpectLevelClosedAndWhole(terrain, level, name, area, onOutline);
+}
+
+// The same for ground that fills its bounds.
+void ExpectClosedAndWhole(const CTerrain& t, const std::string& name) {
+    ExpectClosedAndWhole(t, name, ((double)t.GetMaxX() - t.GetMinX()) * ((double)t.GetMaxY() - t.GetMinY()),
+                         RectangleOutline(t.GetMinX(), t.GetMaxX(), t.GetMinY(), t.GetMaxY()));
+}
+
+// Builds the land, which says nothing.
+void BuildQuietly(CTerrain& terrain, const std::vector<TerrainVertex>& v,
+                  const std::vector<uint16_t>& indices, const std::string& name) {
+    int reports = ErrorReportCount();
+    terrain.BuildFromVertices(v, indices, CTexture(), name);
+    EXPECT_EQ(ErrorReportCount(), reports) << name << ": " << LastErrorReport();
 }
 
 // The collision cache folder, as start-up makes it.
@@ -189,17 +190,12 @@ TEST_P(ModelledLand, ReadsBackFromItsCacheClosedAndWhole) {
             std::vector<TerrainVertex> v;
             std::vector<uint16_t> indices;
             MakeField(f, origin.x, origin.y, noise, seed++, v, indices);
-            int reports = ErrorReportCount();
+            SCOPED_TRACE(name);
             CTerrain terrain;
-            terrain.BuildFromVertices(v, indices, CTexture(), "land");
+            BuildQuietly(terrain, v, indices, "land");
             ASSERT_FALSE(terrain.GetSegments().empty()) << name;
-            EXPECT_EQ(ErrorReportCount(), reports) << name << ": " << LastErrorReport();
             ExpectCacheReadsBack(terrain, "land");
-            double area = ((double)terrain.GetMaxX() - terrain.GetMinX()) *
-                          ((double)terrain.GetMaxY() - terrain.GetMinY());
-            ExpectClosedAndWhole(terrain, name, area,
-                                 RectangleOutline(terrain.GetMinX(), terrain.GetMaxX(),
-                                                  terrain.GetMinY(), terrain.GetMaxY()));
+            ExpectClosedAndWhole(terrain, name);
         }
     }
 }
@@ -230,26 +226,20 @@ TEST(TerrainCut, AnEdgeCrossingALineGetsOneVertexForBothTriangles) {
 TEST_F(LandTest, LandThatOutgrowsSixteenBitsWhenCutGetsItsCoarseLevels) {
     std::vector<TerrainVertex> v;
     std::vector<uint16_t> indices;
-    // Cells of 31.375 over quads of 1: no line meets a vertex, so every edge
-    // a line crosses adds one.
-    MakeHeightfield(251, 251, 0, 0, 251, 251,
-                    [](float x, float y) { return 5.0f * std::sin(x * 0.11f) * std::cos(y * 0.09f); },
-                    [](float x, float) { return x / 251.0f; }, v, indices);
+    MakeRollingLand(v, indices);
     ASSERT_EQ(v.size(), 63504u);
     std::vector<TerrainVertex> cut = v;
     std::vector<uint32_t> cutIndices(indices.begin(), indices.end());
     CutAlongCellLines(CellGrid::Over(0, 251, 0, 251), cut, cutIndices);
     ASSERT_GT(cut.size(), 65535u);
 
-    int reports = ErrorReportCount();
     CTerrain terrain;
-    terrain.BuildFromVertices(v, indices, CTexture(), "big");
-    EXPECT_EQ(ErrorReportCount(), reports) << LastErrorReport();
+    BuildQuietly(terrain, v, indices, "big");
     ASSERT_EQ(terrain.GetSegments().size(), 64u);
     EXPECT_EQ(LevelTriangles(terrain, 0), (int)cutIndices.size() / 3);
     EXPECT_LT(LevelTriangles(terrain, 1), LevelTriangles(terrain, 0) * 2 / 3);
     EXPECT_LT(LevelTriangles(terrain, 2), LevelTriangles(terrain, 1) * 2 / 3);
-    ExpectClosedAndWhole(terrain, "big", 251.0 * 251.0, RectangleOutline(0, 251, 0, 251));
+    ExpectClosedAndWhole(terrain, "big");
     ExpectCacheReadsBack(terrain, "big");
 }
 
@@ -268,10 +258,8 @@ TEST_F(LandTest, ACellOfMoreTrianglesThanOneMeshHoldsKeepsThemAll) {
         v.back().position = p;
     }
     indices.insert(indices.end(), {far, (uint16_t)(far + 1), (uint16_t)(far + 2)});
-    int reports = ErrorReportCount();
     CTerrain terrain;
-    terrain.BuildFromVertices(v, indices, CTexture(), "heap");
-    EXPECT_EQ(ErrorReportCount(), reports) << LastErrorReport();
+    BuildQuietly(terrain, v, indices, "heap");
     const std::vector<TerrainSegment>& segments = terrain.GetSegments();
     ASSERT_EQ(segments.size(), 3u);
     EXPECT_EQ(LevelTriangles(terrain, 0), 123 * 123 * 2 + 1);

@@ -10,11 +10,6 @@
 
 namespace {
 
-uint32_t NextRandom(uint32_t& state) {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-}
-
 // Lattice points make many equal distances; some points repeat exactly.
 // Every fourth seed makes ground: a grid of quads, each split along either
 // diagonal, heights in steps, some corners a copy of their vertex (a seam);
