@@ -22,6 +22,30 @@ protected:
             row.push_back(AddSoldier(Vector3{2.0f * float(i), 0, 0}, team));
         return row;
     }
+    void MakePlayer(CSoldier* s) {
+        world->playerSoldier = s;
+        s->playerControlled = 1;
+    }
+    // A soldier at the origin facing +x, gathered with an enemy far off.
+    CSoldier* Dodger() {
+        CSoldier* s = AddSoldier(Vector3{0, 0, 0}, 1);
+        AddSoldier(Vector3{0, 60, 0}, 0);
+        Gather();
+        s->facing = s->facingGoal = Vector3{1, 0, 0};
+        return s;
+    }
+    // Where the soldier moves: from the dodge alone, or from the team AI's
+    // update with its squad running.
+    Vector3 DodgeMove(CSoldier* s, bool inUpdate) {
+        Vector3 m{1, 0, 0};
+        if (!inUpdate) {
+            SoldierDodge(*ai, *s, m);
+            return m;
+        }
+        s->ai.squad->centreTimer = 1.0f;   // its members run in this update
+        ai->Update(0.0f);
+        return s->moveDirection;
+    }
 };
 
 // The squad's box is the one around its members where they stand now.
@@ -30,11 +54,8 @@ protected:
     for (const CSoldier* m : squad.Members())
         at.push_back(m->GetPosition());
     const MemberBox want = MemberBoxAround(at), &box = squad.Box();
-    const bool same = want.bounded == box.bounded &&
-                      (!want.bounded || (want.min.x == box.min.x && want.min.y == box.min.y &&
-                                         want.min.z == box.min.z && want.max.x == box.max.x &&
-                                         want.max.y == box.max.y && want.max.z == box.max.z));
-    if (same)
+    auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    if (want.bounded == box.bounded && (!want.bounded || (same(want.min, box.min) && same(want.max, box.max))))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "box " << box.min.x << "," << box.min.y << "," << box.min.z << " to "
                                          << box.max.x << "," << box.max.y << "," << box.max.z << " for "
@@ -65,10 +86,9 @@ TEST_F(SquadTest, LeadersFollowHealthAndThePlayerAndFollowersSpaceOut) {
     ASSERT_EQ(squad->Count(), 5);
     EXPECT_EQ(squad->leader, a);
     squad->ChooseLeader();
-    EXPECT_FLOAT_EQ(b->ai.followDistance, 20.25f);
-    EXPECT_FLOAT_EQ(c->ai.followDistance, 36.0f);
-    EXPECT_FLOAT_EQ(d->ai.followDistance, 56.25f);
-    EXPECT_FLOAT_EQ(e->ai.followDistance, 81.0f);
+    const float spacing[] = {20.25f, 36.0f, 56.25f, 81.0f};
+    for (int i = 1; i < 5; i++)
+        EXPECT_FLOAT_EQ(row[size_t(i)]->ai.followDistance, spacing[i - 1]) << "member " << i;
 
     for (CSoldier* s : {a, b, c, d, e}) {
         s->health = 50.0f;
@@ -81,8 +101,7 @@ TEST_F(SquadTest, LeadersFollowHealthAndThePlayerAndFollowersSpaceOut) {
     EXPECT_EQ(squad->leader, c) << "highest health + armour";
     EXPECT_EQ(a->ai.squad, nullptr);
 
-    world->playerSoldier = e;
-    e->playerControlled = 1;
+    MakePlayer(e);
     squad->ChooseLeader();
     EXPECT_EQ(squad->leader, e);
     // The player's soldier dies: control passes to the new leader.
@@ -174,8 +193,7 @@ TEST_F(SquadTest, PlayerCommandsKeepTheirLimits) {
         AddSoldier(Vector3{50.0f + float(i), 0, 0}, 0);
     for (int i = 0; i < 5; i++)
         AddSoldier(Vector3{0, 45.0f + float(i), 0}, 0);
-    world->playerSoldier = player;
-    player->playerControlled = 1;
+    MakePlayer(player);
     Gather();
     CTeamCommander& commander = *ai->commanders[0];
     CSquad* own = player->ai.squad;
@@ -207,8 +225,7 @@ TEST_F(SquadTest, OrderingTheOwnSquadMovesThePlayerAndTheMarkedMembers) {
     const std::vector<CSoldier*> row = AddRow(4, 0);
     CSoldier *player = row[0], *behind1 = row[1], *marked = row[2], *behind2 = row[3];
     CSoldier* far = AddSoldier(Vector3{0, 60, 0}, 0);
-    world->playerSoldier = player;
-    player->playerControlled = 1;
+    MakePlayer(player);
     Gather();
     CSquad* own = player->ai.squad;
     CSquad* other = far->ai.squad;
@@ -278,8 +295,7 @@ TEST_F(SquadTest, APlayerLedSquadUnderThreatTakesTargetsCoverAndALine) {
     CSoldier* c = AddSoldier(Vector3{-6, 0, 0}, 0);
     CSoldier* enemy = AddSoldier(Vector3{60, 0, 0}, 1);
     CVehicle* buggy = AddVehicle(Vector3{5, 10, 0});
-    world->playerSoldier = player;
-    player->playerControlled = 1;
+    MakePlayer(player);
     Gather();
     CSquad* squad = player->ai.squad;
     ASSERT_EQ(squad->leader, player);
@@ -307,10 +323,7 @@ TEST_F(SquadTest, APlayerLedSquadUnderThreatTakesTargetsCoverAndALine) {
 // and those behind it are let be. The same with the marks the update takes
 // and without them.
 TEST_F(SquadTest, SoldiersDodgeProjectilesComingAtThemFromTheFront) {
-    CSoldier* s = AddSoldier(Vector3{0, 0, 0}, 1);
-    AddSoldier(Vector3{0, 60, 0}, 0);
-    Gather();
-    s->facing = s->facingGoal = Vector3{1, 0, 0};
+    CSoldier* s = Dodger();
     auto shot = [&](const Vector3& at, const Vector3& direction, CSoldier* owner) {
         return world->projectiles.Fire(1, at, direction, 0.0f, 0.0f, owner);
     };
@@ -322,14 +335,7 @@ TEST_F(SquadTest, SoldiersDodgeProjectilesComingAtThemFromTheFront) {
     shot(Vector3{20, 2, 1}, Vector3{-1, 0, 0}, nullptr);       // later in the list
     for (int round = 0; round < 2; round++) {
         s->ai.movementFlags = 0;
-        Vector3 m{1, 0, 0};
-        if (round == 0) {
-            SoldierDodge(*ai, *s, m);
-        } else {
-            s->ai.squad->centreTimer = 1.0f;   // its members run in this update
-            ai->Update(0.0f);
-            m = s->moveDirection;
-        }
+        const Vector3 m = DodgeMove(s, round == 1);
         EXPECT_TRUE(s->ai.movementFlags & AiDodging) << "round " << round;
         EXPECT_GT(m.y, 0.9f) << "round " << round << ": away from the line at y = -2";
     }
@@ -339,18 +345,14 @@ TEST_F(SquadTest, SoldiersDodgeProjectilesComingAtThemFromTheFront) {
 // nothing: after one projectile is removed and another fired (the list as
 // long as before) the dodge reads the new one, never the one gone (ASan).
 TEST_F(SquadTest, TheDodgeSeesAProjectileFiredAfterOneWasRemoved) {
-    CSoldier* s = AddSoldier(Vector3{0, 0, 0}, 1);
-    AddSoldier(Vector3{0, 60, 0}, 0);
-    Gather();
-    s->facing = s->facingGoal = Vector3{1, 0, 0};
+    CSoldier* s = Dodger();
     CProjectile* gone = world->projectiles.Fire(1, Vector3{25, -2, 1}, Vector3{-1, 0, 0}, 0.0f, 0.0f, nullptr);
     ai->TakeLookups();
     gone->alive = false;
     world->projectiles.Update(0.0f);
     ASSERT_TRUE(world->projectiles.empty());
     world->projectiles.Fire(1, Vector3{20, 2, 1}, Vector3{-1, 0, 0}, 0.0f, 0.0f, nullptr);
-    Vector3 m{1, 0, 0};
-    SoldierDodge(*ai, *s, m);
+    const Vector3 m = DodgeMove(s, false);
     EXPECT_TRUE(s->ai.movementFlags & AiDodging);
     EXPECT_LT(m.y, -0.9f) << "away from the new one's line at y = 2";
 }
@@ -358,25 +360,16 @@ TEST_F(SquadTest, TheDodgeSeesAProjectileFiredAfterOneWasRemoved) {
 // A soldier's own grenade coming back at it is as dangerous as anyone's:
 // in flight it is stepped aside from, once bounced it is fled.
 TEST_F(SquadTest, SoldiersDodgeTheirOwnGrenadeComingAtThem) {
-    CSoldier* s = AddSoldier(Vector3{0, 0, 0}, 1);
-    AddSoldier(Vector3{0, 60, 0}, 0);
-    Gather();
+    CSoldier* s = Dodger();
     CProjectile* grenade = world->projectiles.Fire(ProjectileGrenade, Vector3{10, 1, 1}, Vector3{-1, 0, 0}, 0.0f,
                                                    0.0f, s);
     for (int round = 0; round < 4; round++) {
-        const bool bounced = round >= 2, inUpdate = round % 2 == 1;
+        const bool bounced = round >= 2;
         grenade->armed = bounced;
         s->ai.movementFlags = 0;
         s->ai.rememberedGrenade = nullptr;
         s->facing = s->facingGoal = Vector3{1, 0, 0};
-        Vector3 m{1, 0, 0};
-        if (inUpdate) {
-            s->ai.squad->centreTimer = 1.0f;
-            ai->Update(0.0f);
-            m = s->moveDirection;
-        } else {
-            SoldierDodge(*ai, *s, m);
-        }
+        const Vector3 m = DodgeMove(s, round % 2 == 1);
         EXPECT_TRUE(s->ai.movementFlags & AiDodging) << "round " << round;
         if (bounced) {
             EXPECT_EQ(s->ai.rememberedGrenade, grenade) << "round " << round;
