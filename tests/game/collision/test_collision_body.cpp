@@ -2,6 +2,8 @@
 // sphere and its ".sph" cache.
 #include "test_collision_util.h"
 
+#include <memory>
+
 #include "core/error.h"
 #include "render/backend.h"
 #include "render/model.h"
@@ -85,10 +87,10 @@ TEST_F(CollisionBody, PartsMirrorTheNodeTree) {
 }
 
 TEST_F(CollisionBody, RootWithoutMeshHangsItsPartsUnderAnEmptyRoot) {
-    CNode* root = AddNode(nullptr, "Root", MakeMesh("nothing"), Vector3{0, 0, 0});
-    AddNode(root, "Only", BoxMesh("only", Vector3{0, 0, 0}, Vector3{1, 1, 1}), Vector3{3, 0, 0});
+    const std::unique_ptr<CNode> root(AddNode(nullptr, "Root", MakeMesh("nothing"), Vector3{0, 0, 0}));
+    AddNode(root.get(), "Only", BoxMesh("only", Vector3{0, 0, 0}, Vector3{1, 1, 1}), Vector3{3, 0, 0});
     CCollisionBody body;
-    ASSERT_TRUE(body.AttachForMesh(root, "coltest_only"));
+    ASSERT_TRUE(body.AttachForMesh(root.get(), "coltest_only"));
     EXPECT_FALSE(body.root->instance.attached);
     ASSERT_EQ(body.root->GetChildCount(), 1);
     // The only child's node is the centre; its far corner (4, 1, 1) the edge.
@@ -98,29 +100,26 @@ TEST_F(CollisionBody, RootWithoutMeshHangsItsPartsUnderAnEmptyRoot) {
     body.Release();
 
     // Nothing at all to collide with: no body, no files.
-    CNode* bare = AddNode(nullptr, "Bare", MakeMesh("nothing"), Vector3{0, 0, 0});
-    EXPECT_FALSE(body.AttachForMesh(bare, "coltest_bare"));
+    const std::unique_ptr<CNode> bare(AddNode(nullptr, "Bare", MakeMesh("nothing"), Vector3{0, 0, 0}));
+    EXPECT_FALSE(body.AttachForMesh(bare.get(), "coltest_bare"));
     EXPECT_FALSE(body.AttachForMesh(static_cast<CNode*>(nullptr), "coltest_bare"));
     EXPECT_FALSE(body.attached);
     EXPECT_FALSE(Exists("gen\\data\\collision\\coltest_bare.sph"));
-    delete bare;
-    delete root;
 }
 
 TEST_F(CollisionBody, SpheresAndModelsAreSharedByName) {
-    CNode* one = MakeFigure();
-    CNode* two = MakeFigure();
+    const std::unique_ptr<CNode> one(MakeFigure()), two(MakeFigure());
     {
         CCollisionBody a, b;
-        ASSERT_TRUE(a.AttachForMesh(one, "coltest_pair"));
-        ASSERT_TRUE(b.AttachForMesh(two, "coltest_pair"));
+        ASSERT_TRUE(a.AttachForMesh(one.get(), "coltest_pair"));
+        ASSERT_TRUE(b.AttachForMesh(two.get(), "coltest_pair"));
         ASSERT_EQ(BoundingSphereList().size(), 1u);
         EXPECT_EQ(a.sphereEntry, b.sphereEntry);
         EXPECT_EQ(a.sphereEntry->refCount, 2);
         EXPECT_EQ(CollisionModelList().size(), 2u);
         EXPECT_EQ(a.root->instance.model->refCount, 2);
         // Attaching again lets go of the old parts first.
-        ASSERT_TRUE(a.AttachForMesh(one, "coltest_pair"));
+        ASSERT_TRUE(a.AttachForMesh(one.get(), "coltest_pair"));
         EXPECT_EQ(a.sphereEntry->refCount, 2);
         a.Release();
         EXPECT_EQ(b.sphereEntry->refCount, 1);
@@ -156,21 +155,18 @@ TEST_F(CollisionBody, SpheresAndModelsAreSharedByName) {
         EXPECT_TRUE(held[1].attached);
     }
     EXPECT_TRUE(BoundingSphereList().empty());
-    delete one;
-    delete two;
 }
 
 TEST_F(CollisionBody, NamesThatWouldLeaveTheCacheFolderAreKeptInMemory) {
     // A collision name from a data file that would climb out of the cache
     // folder: the body still collides, with models and a sphere of its own,
     // and no file is read or written anywhere.
-    CNode* one = MakeFigure();
-    CNode* two = MakeFigure();
+    const std::unique_ptr<CNode> one(MakeFigure()), two(MakeFigure());
     const std::string escape = "..\\..\\..\\coltest_escaped";
     {
         CCollisionBody a, b;
-        ASSERT_TRUE(a.AttachForMesh(one, escape));
-        ASSERT_TRUE(b.AttachForMesh(two, escape));
+        ASSERT_TRUE(a.AttachForMesh(one.get(), escape));
+        ASSERT_TRUE(b.AttachForMesh(two.get(), escape));
         EXPECT_TRUE(a.root->instance.attached);
         EXPECT_NE(a.root->instance.model, b.root->instance.model);
         EXPECT_NE(a.sphereEntry, b.sphereEntry);
@@ -184,7 +180,7 @@ TEST_F(CollisionBody, NamesThatWouldLeaveTheCacheFolderAreKeptInMemory) {
     // named part has no copy: nothing is left attached or counted.
     {
         CCollisionBody named;
-        ASSERT_TRUE(named.AttachForMesh(one, "coltest_mixed"));
+        ASSERT_TRUE(named.AttachForMesh(one.get(), "coltest_mixed"));
         CCollisionPart* arm = named.root->children[0];
         ASSERT_TRUE(arm->instance.Attach(arm->node->mesh, escape));
         CCollisionBody over;
@@ -194,14 +190,12 @@ TEST_F(CollisionBody, NamesThatWouldLeaveTheCacheFolderAreKeptInMemory) {
         EXPECT_EQ(named.root->instance.model->refCount, 1);
         EXPECT_EQ(named.sphereEntry->refCount, 1);
     }
-    delete one;
-    delete two;
 }
 
 // Missing or bad sphere files are computed again in the root node's space,
 // even for an object that already stands somewhere, turned, when it attaches.
 TEST_F(CollisionBody, MissingOrBadSphereFilesAreComputedInTheRootsSpace) {
-    CNode* root = MakeFigure();
+    const std::unique_ptr<CNode> root(MakeFigure());
     Matrix3 turn;
     Matrix3RotationAxis(turn, Vector3{0, 0, 1}, 1.0f);
     root->SetRotation(turn, false);
@@ -214,7 +208,7 @@ TEST_F(CollisionBody, MissingOrBadSphereFilesAreComputedInTheRootsSpace) {
             WriteText(path, bad);
         const int reports = ErrorReportCount();
         CCollisionBody body;
-        ASSERT_TRUE(body.AttachForMesh(root, "coltest_bad"));
+        ASSERT_TRUE(body.AttachForMesh(root.get(), "coltest_bad"));
         // A file that is there but refused is reported; a missing one is not.
         EXPECT_EQ(ErrorReportCount(), reports + (bad ? 1 : 0)) << LastErrorReport();
         EXPECT_EQ(ReadText(path), FigureSphere);
@@ -224,11 +218,10 @@ TEST_F(CollisionBody, MissingOrBadSphereFilesAreComputedInTheRootsSpace) {
     // A good file is read as it stands, labels unread.
     WriteText(path, "a\n2.5\nb\n1 2 3\n");
     CCollisionBody body;
-    ASSERT_TRUE(body.AttachForMesh(root, "coltest_bad"));
+    ASSERT_TRUE(body.AttachForMesh(root.get(), "coltest_bad"));
     EXPECT_FLOAT_EQ(body.sphereEntry->radius, 2.5f);
     ExpectNear3(body.sphereEntry->centre, Vector3{1, 2, 3});
     body.Release();
-    delete root;
 }
 
 TEST_F(CollisionBody, PartsLeaveTheirParentWhenDeleted) {

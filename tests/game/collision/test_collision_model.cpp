@@ -9,16 +9,21 @@ namespace {
 
 class CollisionModel : public CollisionTest {};
 
-Vector3 HalfExtents(const CCollisionNode& node) {
-    return Vector3{node.box.halfExtent[0], node.box.halfExtent[1], node.box.halfExtent[2]};
+void ExpectBox(const CCollisionNode& node, const Vector3& centre, const Vector3& half) {
+    ExpectNear3(node.box.centre, centre);
+    ExpectNear3(Vector3{node.box.halfExtent[0], node.box.halfExtent[1], node.box.halfExtent[2]}, half);
+}
+
+void UpdateNode(CCollisionInstance& inst, CCollisionNode* node) {
+    inst.UpdateNodeBox(node);
+    inst.UpdateNodeGeometry(node);
 }
 
 TEST_F(CollisionModel, BoxGivesRootBoxAndSphere) {
     CMesh mesh = BoxMesh("box", Vector3{-1, -2, -3}, Vector3{1, 2, 3});
     CCollisionModel m;
     Build(mesh, m);
-    ExpectNear3(m.root->box.centre, Vector3{0, 0, 0});
-    ExpectNear3(HalfExtents(*m.root), Vector3{1, 2, 3});
+    ExpectBox(*m.root, Vector3{0, 0, 0}, Vector3{1, 2, 3});
     ExpectNear3(m.root->box.axis[2], Vector3{0, 0, 1});
     EXPECT_FLOAT_EQ(m.sphere.radius, std::sqrt(14.0f));
     // 12 triangles: too few to split; the root lists them all.
@@ -48,10 +53,8 @@ TEST_F(CollisionModel, TwoSeparatedBoxesSplitBetweenThem) {
     EXPECT_EQ(high.triangles.size(), 12u);
     EXPECT_EQ(low.indices, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(high.indices, (std::vector<int32_t>{8, 9, 10, 11, 12, 13, 14, 15}));
-    ExpectNear3(low.box.centre, Vector3{0.5f, 0.5f, 0.5f});
-    ExpectNear3(HalfExtents(low), Vector3{0.5f, 0.5f, 0.5f});
-    ExpectNear3(high.box.centre, Vector3{2.5f, 0.5f, 0.5f});   // from the plane at x 1
-    ExpectNear3(HalfExtents(high), Vector3{1.5f, 0.5f, 0.5f});
+    ExpectBox(low, Vector3{0.5f, 0.5f, 0.5f}, Vector3{0.5f, 0.5f, 0.5f});
+    ExpectBox(high, Vector3{2.5f, 0.5f, 0.5f}, Vector3{1.5f, 0.5f, 0.5f});   // from the plane at x 1
 }
 
 TEST_F(CollisionModel, TreeSplitsAxisByAxisIntoAtMostEightLeaves) {
@@ -251,8 +254,7 @@ TEST_F(CollisionModel, InstanceMovesLazily) {
     CCollisionInstance inst;
     ASSERT_TRUE(inst.Attach(mesh, "coltest_move"));
     CCollisionNode* leaf = inst.root->children[1];
-    inst.UpdateNodeBox(leaf);
-    inst.UpdateNodeGeometry(leaf);
+    UpdateNode(inst, leaf);
     EXPECT_TRUE(leaf->boxDone && leaf->geometryDone);
 
     // A change within 0.00001 leaves everything as it was.
@@ -269,8 +271,7 @@ TEST_F(CollisionModel, InstanceMovesLazily) {
     inst.SetTransform(m);
     EXPECT_FALSE(leaf->boxDone || leaf->geometryDone || inst.root->boxDone);
     ExpectNear3(inst.sphere.centre, Vector3{9.5f, 2, 0.5f});
-    inst.UpdateNodeBox(leaf);
-    inst.UpdateNodeGeometry(leaf);
+    UpdateNode(inst, leaf);
     ExpectNear3(leaf->box.centre, Vector3{9.5f, 2.5f, 0.5f});
     ExpectNear3(leaf->box.axis[0], Vector3{0, 1, 0});
     EXPECT_NEAR(leaf->box.halfExtent[0], 1.5f, 1e-5f);
@@ -285,8 +286,7 @@ TEST_F(CollisionModel, InstanceMovesLazily) {
     m.m[7] = 5;
     inst.SetTransform(m);
     ExpectNear3(inst.sphere.centre, Vector3{2, 5.5f, 0.5f});
-    inst.UpdateNodeBox(leaf);
-    inst.UpdateNodeGeometry(leaf);
+    UpdateNode(inst, leaf);
     ExpectNear3(leaf->box.centre, Vector3{2.5f, 5.5f, 0.5f});
     ExpectNear3(inst.geometry.vertices[8], Vector3{3, 5, 0});
     ExpectNear3(inst.geometry.normals[20], Vector3{-1, 0, 0});

@@ -22,11 +22,24 @@ unsigned StoppedClock() { return fakeNow; }
 // Every reading a millisecond later: each phase spends the budget.
 unsigned RunningClock() { return fakeNow++; }
 
+// Phases whose clock stands still: every run goes through all five.
+struct StoppedPhases : CCollisionPhases {
+    explicit StoppedPhases(CWorldAccess* world) : CCollisionPhases(world) { SetClock(StoppedClock); }
+};
+
+// One bullet from `from` to `to` through a run of the phases; whether it stopped.
+bool Shoot(FakeWorld& world, CCollisionPhases& phases, const Vector3& from, const Vector3& to) {
+    FakeProjectile bullet(1, from, to);
+    world.projectiles = {&bullet};
+    phases.Run(CollisionBudget, false);
+    world.projectiles.clear();
+    return !bullet.alive;
+}
+
 TEST_F(CollisionPhases, PhasesCycleWithinTheBudgetAndTheSweepNeverSkips) {
     FakeWorld world;
     FakeSoldier* target = world.AddSoldier(Vector3{10, 0, 0});
-    CCollisionPhases phases(&world);
-    phases.SetClock(StoppedClock);
+    StoppedPhases phases(&world);
     phases.Run(CollisionBudget, false);
     for (int i = 0; i < CollisionPhaseCount; i++)
         EXPECT_EQ(phases.GetRunCount(i), 1);
@@ -68,8 +81,7 @@ TEST_F(CollisionPhases, BulletHitsOnlyTheNearerLivingStranger) {
     FakeProjectile bullet(1, Vector3{0, 0, 0}, Vector3{20, 0, 0});
     bullet.owner = owner;
     world.projectiles.push_back(&bullet);
-    CCollisionPhases phases(&world);
-    phases.SetClock(StoppedClock);
+    StoppedPhases phases(&world);
     GameSrand(7);
     phases.Run(CollisionBudget, false);
     EXPECT_FALSE(bullet.alive);
@@ -83,10 +95,7 @@ TEST_F(CollisionPhases, BulletHitsOnlyTheNearerLivingStranger) {
     EXPECT_NEAR(world.hits[0].point.x, 9.5f, 1e-4f);
 
     // A projectile that did not move is not tested at all.
-    FakeProjectile still(1, Vector3{10, 0, 0}, Vector3{10, 0, 0.000005f});
-    world.projectiles = {&still};
-    phases.Run(CollisionBudget, false);
-    EXPECT_TRUE(still.alive);
+    EXPECT_FALSE(Shoot(world, phases, Vector3{10, 0, 0}, Vector3{10, 0, 0.000005f}));
 }
 
 TEST_F(CollisionPhases, GroundInFrontShieldsASoldierBehindIt) {
@@ -96,17 +105,13 @@ TEST_F(CollisionPhases, GroundInFrontShieldsASoldierBehindIt) {
     FakeSoldier* s = world.AddSoldier(Vector3{10, 10, -1.2f});   // chest pokes up through the ground
     FakeProjectile bullet(1, Vector3{10, 10, 5}, Vector3{10, 10, -2});
     world.projectiles.push_back(&bullet);
-    CCollisionPhases phases(&world);
-    phases.SetClock(StoppedClock);
+    StoppedPhases phases(&world);
     phases.Run(CollisionBudget, false);
     EXPECT_FALSE(bullet.alive);
     // The top of the chest (z 0.3) comes first; then with the soldier below ground the ground does.
     EXPECT_FLOAT_EQ(s->damageTaken, 25);
     FakeSoldier* buried = world.AddSoldier(Vector3{30, 30, -3});
-    FakeProjectile second(1, Vector3{30, 30, 5}, Vector3{30, 30, -3.5f});
-    world.projectiles = {&second};
-    phases.Run(CollisionBudget, false);
-    EXPECT_FALSE(second.alive);
+    EXPECT_TRUE(Shoot(world, phases, Vector3{30, 30, 5}, Vector3{30, 30, -3.5f}));
     EXPECT_FLOAT_EQ(buried->damageTaken, 0);
 }
 
@@ -117,8 +122,7 @@ TEST_F(CollisionPhases, GrenadesBounceLoseSpeedAndComeToRest) {
     FakeProjectile grenade(6, Vector3{10, 10, 1}, Vector3{11, 10, -1}, 10.0f);
     grenade.bounce = 0.5f;
     world.projectiles.push_back(&grenade);
-    CCollisionPhases phases(&world);
-    phases.SetClock(StoppedClock);
+    StoppedPhases phases(&world);
     phases.Run(CollisionBudget, false);
     EXPECT_TRUE(grenade.alive);
     EXPECT_EQ(grenade.bounces, 1);   // the fuse starts
@@ -184,29 +188,20 @@ TEST_F(CollisionPhases, LimbsTearButNeverHipChestOrARoot) {
     s->health = 1e9f;
     CParticleSystem particles;
     world.particles = &particles;
-    CCollisionPhases phases(&world);
-    phases.SetClock(StoppedClock);
+    StoppedPhases phases(&world);
     GameSrand(1);
     int torn = 0, chestHits = 0;
     // The chest from the front: never torn however often.
-    for (int i = 0; i < 60; i++) {
-        FakeProjectile b(1, Vector3{0, -5, 1.0f}, Vector3{0, 5, 1.0f});
-        world.projectiles = {&b};
-        phases.Run(CollisionBudget, false);
-        chestHits += !b.alive;
-    }
+    for (int i = 0; i < 60; i++)
+        chestHits += Shoot(world, phases, Vector3{0, -5, 1.0f}, Vector3{0, 5, 1.0f});
     EXPECT_EQ(chestHits, 60);
     EXPECT_TRUE(world.scrap.empty());
     EXPECT_EQ(particles.GetBursts().size(), 60u);
     // The arm tears in about one hit of ten, then it is gone, from the
     // bones held by pointer too.
     ASSERT_NE(s->arm.Get(s->model, 0), nullptr);
-    for (int i = 0; i < 200 && world.scrap.empty(); i++) {
-        FakeProjectile b(1, Vector3{1.0f, -5, 1.0f}, Vector3{1.0f, 5, 1.0f});
-        world.projectiles = {&b};
-        phases.Run(CollisionBudget, false);
-        torn++;
-    }
+    for (int i = 0; i < 200 && world.scrap.empty(); i++, torn++)
+        Shoot(world, phases, Vector3{1.0f, -5, 1.0f}, Vector3{1.0f, 5, 1.0f});
     ASSERT_EQ(world.scrap.size(), 1u);
     EXPECT_LT(torn, 200);
     EXPECT_EQ(world.scrap[0].node->name, "LArm");
