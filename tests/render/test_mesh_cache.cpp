@@ -53,12 +53,19 @@ protected:
         MeshFilesTest::TearDown();
     }
     std::string CacheOf(const std::string& name) { return MeshCachePath(Path(name)); }
+    static void Reset(MeshLoadResult& r) { delete r.root; r = MeshLoadResult(); }
     // Loads path again into b; a refused cache is rebuilt from the text.
     void Reload(const std::string& path, const std::string& what) {
-        delete b.root;
-        b = MeshLoadResult();
+        Reset(b);
         ASSERT_TRUE(LoadMeshFile(path, true, b, false)) << what;
         ExpectSameTree(a.root, b.root);
+    }
+    // The cache reader refuses bytes; written over the cache, the text is loaded instead.
+    void ExpectRebuilt(const std::string& name, const std::vector<uint8_t>& bytes, const std::string& what) {
+        MeshLoadResult r;
+        EXPECT_FALSE(ReadMeshCacheRecords(bytes.data() + 4, bytes.size() - 4, true, r)) << what;
+        WriteBytes(CacheOf(name), bytes);
+        Reload(Path(name), what);
     }
     // The two files the tree's first chunk names.
     void WriteTreeTextures() {
@@ -68,47 +75,6 @@ protected:
 
     MeshLoadResult a, b;
 };
-
-TEST_F(MeshCache, GoldenBytesOfOneBoneOneChunk) {
-    std::string path = Write("one.mbm", OneBoneText);
-    ASSERT_TRUE(LoadMeshFile(path, true, a, false));
-    const std::vector<uint8_t> expected = {
-        0x00, 0x00, 0x48, 0x41,                                // identifier 12.5
-        0x01,                                                  // mesh record
-        0x03, 'b', 'o', 'x', 0x01,                             // name, one chunk
-        0x00, 0x00,                                            // no textures
-        0x18,                                                  // three elements
-        0x02, 0, 0, 0, 0x00, 0, 0, 0,                          // Float3 position
-        0x02, 0, 0, 0, 0x01, 0, 0, 0,                          // Float3 normal
-        0x04, 0, 0, 0, 0x02, 0, 0, 0,                          // Colour colour
-        0x03, 0x00, 0x1C,                                      // 3 vertices of 28 bytes
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                    // 0 0 0
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F,              // 0 0 1
-        0xFF, 0x00, 0x00, 0xFF,                                // red
-        0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0,              // 1 0 0
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F,
-        0x00, 0xFF, 0x00, 0xFF,                                // green
-        0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0,              // 0 1 0
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F,
-        0x00, 0x00, 0xFF, 0xFF,                                // blue
-        0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00,        // indices
-        0x03, 0x00,                                            // collision positions
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0,
-        0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00,        // collision indices
-        0x02,                                                  // node record
-        0x00, 0x00, 0x00, 0x00,                                // word
-        0x04, 'R', 'o', 'o', 't', 0x03, 'b', 'o', 'x', 0x00,   // names, no children
-        0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40,     // position 1 2 3
-        0, 0, 0, 0, 0, 0, 0x80, 0xBF, 0, 0, 0, 0,              // rows transposed:
-        0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0,              // 0 -1 0, 1 0 0,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F,              // 0 0 1
-        0x00,                                                  // end
-    };
-    EXPECT_EQ(ReadBytes(CacheOf("one.mbm")), expected);
-    EXPECT_EQ(CacheOf("one.mbm"), "gen\\meshes_test_cache\\one.bmbm");
-}
 
 // Little-endian bytes of the cache layout, written field by field.
 struct Bytes {
@@ -120,6 +86,7 @@ struct Bytes {
     Bytes& Str(const std::string& s) { U8((int)s.size()); b.insert(b.end(), s.begin(), s.end()); return *this; }
     Bytes& Floats(std::initializer_list<float> fs) { for (float f : fs) F32(f); return *this; }
     Bytes& Element(int type, int usage) { return I32(type).I32(usage); }
+    Bytes& Rgba(int r, int g, int bl, int al) { return U8(r).U8(g).U8(bl).U8(al); }
     Bytes& Collision(const MeshRecord& r) {
         U16((int)r.collisionPositions.size());
         for (const Vector3& p : r.collisionPositions) Floats({p.x, p.y, p.z});
@@ -135,17 +102,32 @@ struct Bytes {
         // ConnectRot (0 1 0, -1 0 0, 0 0 1) is stored transposed.
         return turned ? Floats({0, -1, 0, 1, 0, 0, 0, 0, 1}) : Floats({1, 0, 0, 0, 1, 0, 0, 0, 1});
     }
+    // No textures, then the PNC layout of three 28-byte vertices.
+    Bytes& PncChunk() { return Str("").Str("").U8(24).Element(2, 0).Element(2, 1).Element(4, 2).U16(3).U8(28); }
     // The limb: one PNC chunk of three black vertices facing x.
     Bytes& Limb(const MeshRecord& r) {
-        U8(1).Str("limb").U8(1).Str("").Str("").U8(24);
-        Element(2, 0).Element(2, 1).Element(4, 2).U16(3).U8(28);
-        Floats({0, 0, 0, 1, 0, 0}).U8(0).U8(0).U8(0).U8(0xFF);
-        Floats({0, 0, 1, 1, 0, 0}).U8(0).U8(0).U8(0).U8(0xFF);
-        Floats({0, 1, 1, 1, 0, 0}).U8(0).U8(0).U8(0).U8(0xFF);
+        U8(1).Str("limb").U8(1).PncChunk();
+        for (Vector3 p : {Vector3{0, 0, 0}, Vector3{0, 0, 1}, Vector3{0, 1, 1}})
+            Floats({p.x, p.y, p.z, 1, 0, 0}).Rgba(0, 0, 0, 0xFF);
         U16(3).U16(0).U16(1).U16(2);
         return Collision(r);
     }
 };
+
+TEST_F(MeshCache, GoldenBytesOfOneBoneOneChunk) {
+    std::string path = Write("one.mbm", OneBoneText);
+    ASSERT_TRUE(LoadMeshFile(path, true, a, false));
+    Bytes e;
+    e.Floats({12.5f}).U8(1).Str("box").U8(1).PncChunk();   // identifier, a mesh record of one chunk
+    e.Floats({0, 0, 0, 0, 0, 1}).Rgba(0xFF, 0, 0, 0xFF);   // red
+    e.Floats({1, 0, 0, 0, 0, 1}).Rgba(0, 0xFF, 0, 0xFF);   // green
+    e.Floats({0, 1, 0, 0, 0, 1}).Rgba(0, 0, 0xFF, 0xFF);   // blue
+    e.U16(3).U16(0).U16(1).U16(2);                                            // indices
+    e.U16(3).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0}).U16(3).U16(0).U16(1).U16(2);   // collision geometry
+    e.Node("Root", "box", {}, {1, 2, 3}, true).U8(0);                         // the node record, the end
+    EXPECT_EQ(ReadBytes(CacheOf("one.mbm")), e.b);
+    EXPECT_EQ(CacheOf("one.mbm"), "gen\\meshes_test_cache\\one.bmbm");
+}
 
 TEST_F(MeshCache, GoldenBytesOfATreeWithTexturesAndBothLayouts) {
     WriteTreeTextures();
@@ -169,9 +151,9 @@ TEST_F(MeshCache, GoldenBytesOfATreeWithTexturesAndBothLayouts) {
     e.U8(24).Element(2, 0).Element(2, 1).Element(1, 3).U16(4).U8(32);
     e.Floats({0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0});
     e.U16(6).U16(0).U16(1).U16(2).U16(2).U16(3).U16(0);
-    e.Str("").Str("").U8(24).Element(2, 0).Element(2, 1).Element(4, 2).U16(3).U8(28);
+    e.PncChunk();
     for (Vector3 p : {Vector3{0, 0, 2}, Vector3{1, 0, 2}, Vector3{0, 1, 2}})
-        e.Floats({p.x, p.y, p.z, 0, 0, 1}).U8(0xFF).U8(0xFF).U8(0xFF).U8(0xFF);   // white
+        e.Floats({p.x, p.y, p.z, 0, 0, 1}).Rgba(0xFF, 0xFF, 0xFF, 0xFF);   // white
     e.U16(3).U16(2).U16(1).U16(0);
     e.Collision(body);
     e.Node("Hip", "body", {"LLeg", "Marker"}, {0, 0, 1}, false);
@@ -226,9 +208,8 @@ TEST_F(MeshCache, EveryLoadBindsTheTextureKindsOfTheText) {
                                            " Indices { 3 0 1 2 } } }\nBone { Name { Root } Mesh { m } }\n");
         CreateDirectoryPath(CacheOf(name));
         WriteBytes(CacheOf(name), {0x00, 0x00, 0x40, 0x40, 0x07});   // identifier 3, unknown tag
-        delete a.root;
-        delete b.root;
-        a = b = MeshLoadResult();
+        Reset(a);
+        Reset(b);
         // The damaged file once; a model the cache cannot hold is refused at each load.
         int refusals = m.cached ? 0 : 1;
         int reports = ErrorReportCount();
@@ -271,8 +252,7 @@ TEST_F(MeshCache, MatchingIdentifierReadsNoFurtherText) {
     Reload(path, "garbage after the identifier");
 
     // Another identifier: the text is parsed and the cache rewritten.
-    delete b.root;
-    b = MeshLoadResult();
+    Reset(b);
     std::string changed = OneBoneText;
     changed.replace(changed.find("12.5"), 4, "13.5");
     changed.replace(changed.find("1 2 3"), 5, "4 5 6");
@@ -354,10 +334,7 @@ TEST_F(MeshCache, GarbledCachesAreRefused) {
         std::vector<uint8_t> bytes = good;
         ASSERT_LT(g.at, bytes.size());
         bytes[g.at] = g.value;
-        MeshLoadResult r;
-        EXPECT_FALSE(ReadMeshCacheRecords(bytes.data() + 4, bytes.size() - 4, true, r)) << g.what;
-        WriteBytes(CacheOf("bad.mbm"), bytes);
-        Reload(path, g.what);
+        ExpectRebuilt("bad.mbm", bytes, g.what);
     }
 
     // Two node records that nothing joins.
@@ -384,10 +361,7 @@ TEST_F(MeshCache, ATextureNameThatClimbsOutRefusesTheCache) {
         auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
         ASSERT_NE(at, bytes.end());
         std::copy_n("..\\", 3, at);   // the same length: only the name is wrong
-        MeshLoadResult r;
-        EXPECT_FALSE(ReadMeshCacheRecords(bytes.data() + 4, bytes.size() - 4, true, r)) << texture;
-        WriteBytes(CacheOf("climb.mbm"), bytes);
-        Reload(path, texture);
+        ExpectRebuilt("climb.mbm", bytes, texture);
         EXPECT_EQ(ReadBytes(CacheOf("climb.mbm")), good) << texture;
     }
 }
@@ -431,8 +405,7 @@ TEST_F(MeshCache, RefusedPartsAreReportedAtEveryLoad) {
         WriteBytes(CacheOf(name), {0x00, 0x00, 0x10, 0x41, 0x00});   // identifier 9: out of date
         int reports = ErrorReportCount();
         for (int load = 1; load <= 2; load++) {
-            delete a.root;
-            a = MeshLoadResult();
+            Reset(a);
             NullRefuseBufferMaps(c.vertexMapsRefused, c.indexMapsRefused);
             ASSERT_TRUE(LoadMeshFile(path, false, a, false)) << name;
             EXPECT_EQ(ErrorReportCount(), reports + (image ? 1 : load)) << report;

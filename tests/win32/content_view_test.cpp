@@ -294,16 +294,12 @@ int main() {
         }
     }
 
-    soldier = CModel();
-    heldWeapon = CModel();
-    weapon = CModel();
-    vehicle = CModel();
+    for (CModel* m : {&soldier, &heldWeapon, &weapon, &vehicle})
+        *m = CModel();
     ClearModelCache();
     copies.Remove();
-    soldierProgram.Release();
-    soldierFallback.Release();
-    vehicleProgram.Release();
-    weaponProgram.Release();
+    for (CShaderProgram* p : {&soldierProgram, &soldierFallback, &vehicleProgram, &weaponProgram})
+        p->Release();
     int code = EndTestProgram(window);
 
     PrintErrorReports(ErrorFile);

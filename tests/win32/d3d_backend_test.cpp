@@ -7,6 +7,7 @@
 // on screen; exit code 0 when every check passed.
 // With the argument "exit" it only leaves its renderer running at exit
 // with a throwing shutdown callback (RunExitGuardCheck).
+#include <algorithm>
 #include <cstdlib>
 
 #include <d3dx9.h>
@@ -59,6 +60,17 @@ static void WriteSolidPng(const char* name, int w, int h, uint32_t argb) {
     WritePng(folder + name, w, h, std::vector<uint32_t>(size_t(w) * h, argb));
 }
 
+// Every texel of a made texture set to word, through a write-back lock.
+static bool FillTexels(CTexture& t, uint32_t word) {
+    CTextureLock lock(t, true);
+    void* data = nullptr;
+    int pitch, slice, bits, w, h, d;
+    if (!lock.GetData(data, pitch, slice, bits, w, h, d) || bits != 32)
+        return false;
+    std::fill_n(static_cast<uint32_t*>(data), size_t(w) * h, word);
+    return true;
+}
+
 static void MakeTextures(Scene& s) {
     WriteSprite(folder + "sprite.png");
     Check("load_clamped", LoadTextureClamped(s.sprite, folder + "sprite.png") && s.sprite.GetWidth() == 64);
@@ -70,16 +82,7 @@ static void MakeTextures(Scene& s) {
     WriteSolidPng("height.png", 32, 32, 0xFF606060u);
     Check("load_bump", LoadTexture(s.bump, folder + "height.png", false, 5, true) && s.bump.GetRecord()->kind == 5);
 
-    bool made = CreateTexture(s.made, 32, 32, 1, false);
-    {
-        CTextureLock lock(s.made, true);
-        void* data = nullptr;
-        int pitch, slice, bits, w, h, d;
-        made = made && lock.GetData(data, pitch, slice, bits, w, h, d) && bits == 32;
-        for (int i = 0; made && i < 32 * 32; i++)
-            static_cast<uint32_t*>(data)[i] = 0xFF00C000u;   // green
-    }
-    Check("made_texture", made);
+    Check("made_texture", CreateTexture(s.made, 32, 32, 1, false) && FillTexels(s.made, 0xFF00C000u));   // green
 
     // The same transparent red texels made opaque (kind 2) and with alpha
     // (kind 3): only the opaque one shows; other kinds are refused.
@@ -87,15 +90,7 @@ static void MakeTextures(Scene& s) {
     bool kinds = CreateTexture(s.opaque, 16, 16, 1, false, 2) && CreateTexture(s.withAlpha, 16, 16, 1, false, 3) &&
                  s.opaque.GetRecord()->kind == 2 && s.withAlpha.GetRecord()->kind == 3 &&
                  !CreateTexture(refused, 16, 16, 1, false, 7) && refused.IsEmpty();
-    for (CTexture* t : {&s.opaque, &s.withAlpha}) {
-        CTextureLock lock(*t, true);
-        void* data = nullptr;
-        int pitch, slice, bits, w, h, d;
-        kinds = kinds && lock.GetData(data, pitch, slice, bits, w, h, d);
-        for (int i = 0; kinds && i < 16 * 16; i++)
-            static_cast<uint32_t*>(data)[i] = 0x00C00000u;
-    }
-    Check("made_texture_kinds", kinds);
+    Check("made_texture_kinds", kinds && FillTexels(s.opaque, 0x00C00000u) && FillTexels(s.withAlpha, 0x00C00000u));
 
     WriteSolidPng("slice_red.png", 8, 8, 0xFFFF0000u);
     WriteSolidPng("slice_blue.png", 8, 8, 0xFF0000FFu);
@@ -285,25 +280,25 @@ static void CheckScene(const std::string& p) {
     CheckPixel(p + "shaded_rect_red_corner", 654, 104, 245, 10, 10, 16);
 }
 
-// Stream 0 holds this handle's buffer, on the device and in the back-end's slot.
-static bool StreamHolds(const CVertexBuffer& h) {
+// Whether the device holds a buffer on the stream.
+static bool DeviceStreamBound(int stream) {
     IDirect3DVertexBuffer9* bound = nullptr;
     UINT offset = 0, stride = 0;
-    d3dDevice->GetStreamSource(0, &bound, &offset, &stride);
+    d3dDevice->GetStreamSource(UINT(stream), &bound, &offset, &stride);
     if (bound)
         bound->Release();
-    return bound && GetStreamSourceRecord(0) == h.GetRecord();
+    return bound != nullptr;
+}
+
+// Stream 0 holds this handle's buffer, on the device and in the back-end's slot.
+static bool StreamHolds(const CVertexBuffer& h) {
+    return DeviceStreamBound(0) && GetStreamSourceRecord(0) == h.GetRecord();
 }
 
 // No stream holds a buffer, on the device or in the back-end's slots.
 static bool StreamsFree() {
     for (int stream = 0; stream < 8; stream++) {
-        IDirect3DVertexBuffer9* bound = nullptr;
-        UINT offset = 0, stride = 0;
-        d3dDevice->GetStreamSource(UINT(stream), &bound, &offset, &stride);
-        if (bound)
-            bound->Release();
-        if (bound || GetStreamSourceRecord(stream))
+        if (DeviceStreamBound(stream) || GetStreamSourceRecord(stream))
             return false;
     }
     return true;
