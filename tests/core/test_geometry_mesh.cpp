@@ -101,18 +101,12 @@ void LiteralWeld(const std::vector<PncVertex>& v, const std::vector<uint16_t>& i
     outI = idx;
     for (size_t i = 0; i < v.size(); i++) {
         size_t k = outV.size();
-        while (k > 0 && !VerticesEqual(outV[k - 1], v[i])) {
-            k--;
-        }
+        while (k > 0 && !VerticesEqual(outV[k - 1], v[i])) k--;
         size_t n = k > 0 ? k - 1 : outV.size();
-        if (k == 0) {
-            outV.push_back(v[i]);
-        }
+        if (k == 0) outV.push_back(v[i]);
         if (n != i) {
             for (uint16_t& x : outI) {
-                if (x == i) {
-                    x = static_cast<uint16_t>(n);
-                }
+                if (x == i) x = static_cast<uint16_t>(n);
             }
         }
     }
@@ -144,9 +138,7 @@ TEST(GeometryMesh, WeldMergesNearVerticesLikeTheLiteralRemap) {
                        cell(rng) * 0.003f);
         }
         std::vector<uint16_t> ri(90);
-        for (uint16_t& i : ri) {
-            i = static_cast<uint16_t>(rng() % rv.size());
-        }
+        for (uint16_t& i : ri) i = static_cast<uint16_t>(rng() % rv.size());
         std::vector<PncVertex> lv;
         std::vector<uint16_t> li;
         LiteralWeld(rv, ri, lv, li);

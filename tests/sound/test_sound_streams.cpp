@@ -14,9 +14,7 @@ protected:
     // Rounds with the next half due, appending every half written, in order.
     static void PlayHalves(SoundRecord* r, int rounds, std::vector<uint8_t>& heard) {
         for (int i = 0; i < rounds; i++) {
-            if (!r->firstFillPending) {
-                HalfDue(r);
-            }
+            if (!r->firstFillPending) HalfDue(r);
             SoundManager::UpdateSounds(0.04f);
             std::vector<uint8_t>& d = r->buffer->data;
             heard.insert(heard.end(), d.begin() + r->lastWritePos, d.begin() + r->lastWritePos + SoundRingHalf);
@@ -78,9 +76,7 @@ TEST_F(SoundStreams, LoopingStreamWrapsWithoutAGap) {
     PlayHalves(r, 2, heard);
     EXPECT_TRUE(r->buffer->looping);
     std::vector<uint8_t> expected;
-    for (uint64_t i = 0; i < 5 * SoundRingHalf; i++) {
-        expected.push_back(SourceByte(i % 120000));
-    }
+    for (uint64_t i = 0; i < 5 * SoundRingHalf; i++) expected.push_back(SourceByte(i % 120000));
     EXPECT_TRUE(heard == expected);
 }
 
@@ -241,9 +237,7 @@ TEST_F(SoundStreams, SoundsThatCannotStartLeaveNothingBehind) {
     music.Stop();   // no track: nothing to fade
     SoundManager::SetSoundEnabled(true);
 
-    for (int i = 0; i < SoundSlotCount; i++) {
-        ASSERT_NE(effect.PlayAt(Vector3{}), 0);
-    }
+    for (int i = 0; i < SoundSlotCount; i++) ASSERT_NE(effect.PlayAt(Vector3{}), 0);
     EXPECT_EQ(effect.PlayAt(Vector3{}), 0);
     EXPECT_EQ(scriptedLive.load(), SoundSlotCount) << "the refused voice was deleted";
 
