@@ -105,8 +105,7 @@ TEST_F(SoundStreams, StreamsShorterThanAHalfArePaddedOrLooped) {
     ASSERT_TRUE(looping.Load("data\\music\\short.ogg"));
     r = Record(looping.Play(true));
     Round();
-    std::vector<uint8_t> firstHalf = SourceBytes(0, 30000);
-    std::vector<uint8_t> again = SourceBytes(0, 20000);
+    std::vector<uint8_t> firstHalf = SourceBytes(0, 30000), again = SourceBytes(0, 20000);
     firstHalf.insert(firstHalf.end(), again.begin(), again.end());
     EXPECT_EQ(Bytes(r->buffer, 0, 50000), firstHalf);
     EXPECT_EQ(r->bytesLeft, 10000);
@@ -278,10 +277,6 @@ TEST(SoundRing, CursorsDecideWhenTheNextHalfIsWritten) {
         }
     }
 }
-
-}  // namespace
-
-namespace {
 
 // Hands out a single byte per read: never a whole sample.
 class HalfSampleVoice : public CSoundVoiceBase {
