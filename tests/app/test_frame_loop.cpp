@@ -47,9 +47,7 @@ public:
     void Update(float dt) override {
         log->times.push_back(dt);
         log->typedSeen = !g_typedKeys.IsEmpty();
-        if (stopAfter && (int)log->times.size() == stopAfter) {
-            CStateManager::Pop();
-        }
+        if (stopAfter && (int)log->times.size() == stopAfter) CStateManager::Pop();
     }
     void Draw() override { log->draws++; }
 
@@ -185,9 +183,7 @@ TEST_F(MainLoopTest, IdlePassesYieldAndFramesGetTheTimeSinceTheLastFrame) {
     EXPECT_EQ(GetShellStandIn().idlePasses, 12);
     ASSERT_EQ(log.times.size(), 5u);
     EXPECT_EQ(log.times[0], 0.0f);   // its first update after the push
-    for (size_t i = 1; i < log.times.size(); i++) {
-        EXPECT_FLOAT_EQ(log.times[i], 0.0008f);
-    }
+    for (size_t i = 1; i < log.times.size(); i++) EXPECT_FLOAT_EQ(log.times[i], 0.0008f);
 }
 
 TEST_F(MainLoopTest, QuitMessageEndsTheLoopWithItsCode) {

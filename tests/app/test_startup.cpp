@@ -125,12 +125,8 @@ TEST_F(StartupTest, WholeRunOpensTheBattleAndEndsWithTheQuitCode) {
     pumps = 0;
     firstState.clear();
     GetShellStandIn().onPump = [] {
-        if (++pumps == 3) {
-            CStateManager::GetCurrentName(firstState);
-        }
-        if (pumps == 6) {
-            GetShellStandIn().queue.push_back(StandInQuitMessage);
-        }
+        if (++pumps == 3) CStateManager::GetCurrentName(firstState);
+        if (pumps == 6) GetShellStandIn().queue.push_back(StandInQuitMessage);
     };
     int code = RunGame(nullptr);
     SetNativeInputDevices(nullptr, nullptr);

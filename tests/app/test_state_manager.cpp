@@ -32,9 +32,7 @@ public:
     void Update(float dt) override {
         times.push_back(dt);
         events.push_back(name + " update");
-        if (onUpdate) {
-            onUpdate(this);
-        }
+        if (onUpdate) onUpdate(this);
         // Touches the state after the callback: a state that popped or
         // switched itself away must still be alive here.
         updates++;
@@ -45,9 +43,7 @@ public:
         // Loader threads must wait while a state draws.
         std::thread other([this] {
             lockFreeWhileDrawn = RenderLock().TryEnter();
-            if (lockFreeWhileDrawn) {
-                RenderLock().Leave();
-            }
+            if (lockFreeWhileDrawn) RenderLock().Leave();
         });
         other.join();
     }
@@ -80,9 +76,7 @@ protected:
     void TearDown() override {
         CStateManager::ResetForTests();
         DestroyDebugConsole();
-        if (HasRenderContext()) {
-            ShutdownRenderer();
-        }
+        if (HasRenderContext()) ShutdownRenderer();
     }
     // Pushes a state and spends its zero-time first frame.
     FakeState* PushSettled(const std::string& name, std::function<void(FakeState*)> onUpdate = nullptr) {
@@ -244,9 +238,7 @@ TEST_F(StateManagerTest, FrameRateTextExistsOnlyWithADevice) {
     EXPECT_EQ(text->GetString().substr(0, 8), "FPS: 1\nF");
 
     // Five frames of 0.01 s: the average of the last five rates is 100.
-    for (int i = 0; i < 5; i++) {
-        CStateManager::Update(0.01f);
-    }
+    for (int i = 0; i < 5; i++) CStateManager::Update(0.01f);
     EXPECT_EQ(text->GetString(), "FPS: 100\nFPS (last 5 avg): 100");
 
     CStateManager::Update(0.0f);   // no frame time at all must not overflow

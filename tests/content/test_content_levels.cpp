@@ -36,8 +36,7 @@ protected:
 
     // A block made as the world and the heads-up display make it: each value
     // directive got its value, and each image is a power-of-two texture.
-    static void ExpectComplete(const std::string& format, const std::string& arguments,
-                               const std::string& where) {
+    static void ExpectComplete(const std::string& format, const std::string& arguments, const std::string& where) {
         CTextBlock block;
         block.SetMaxWidth(200.0f);
         CTextBlock::SetFormatFromString(block, format, arguments);
@@ -85,8 +84,7 @@ TEST_F(ContentLevels, FirstLevelIsABattleForThePlayer) {
         if (s.team == player.team)
             continue;
         enemies++;
-        nearest = std::min(nearest, std::hypot(s.position.x - player.position.x,
-                                               s.position.y - player.position.y));
+        nearest = std::min(nearest, std::hypot(s.position.x - player.position.x, s.position.y - player.position.y));
     }
     EXPECT_GE(enemies, 6);
     EXPECT_LT(nearest, walk);

@@ -82,11 +82,9 @@ TEST_F(ContentMedia, EveryProgramHasItsGlslAndHlslStages) {
         {"grass_full.hlsl_v", "float angExtra;"},       {"sphere.hlsl_v", "float scale;"},
         {"sphere.hlsl_v", "float4 color;"},
     };
-    for (const auto& u : uniforms) {
-        EXPECT_NE(ReadWholeFile(false, std::string("data\\shaders\\") + u.file).find(u.declaration),
-                  std::string::npos)
+    for (const auto& u : uniforms)
+        EXPECT_NE(ReadWholeFile(false, std::string("data\\shaders\\") + u.file).find(u.declaration), std::string::npos)
             << u.file << ": " << u.declaration;
-    }
 }
 
 }  // namespace

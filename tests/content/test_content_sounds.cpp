@@ -120,10 +120,9 @@ TEST_F(ContentSounds, BattleMusicStreamsBothHalvesOfItsRing) {
     r->buffer->writeCursor = 14000;
     SoundManager::UpdateSounds(0.04f);
     const std::vector<uint8_t>& ring = r->buffer->data;
-    for (uint32_t half : {0u, SoundRingHalf}) {
+    for (uint32_t half : {0u, SoundRingHalf})
         EXPECT_TRUE(std::any_of(ring.begin() + half, ring.begin() + half + SoundRingHalf,
                                 [](uint8_t b) { return b != 0; }));
-    }
     EXPECT_TRUE(r->buffer->looping);
 }
 

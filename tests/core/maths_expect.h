@@ -12,14 +12,10 @@
 
 const float MathsTolerance = 1e-5f;
 
-inline ::testing::AssertionResult FloatsNear(const float* a, const float* b, int n,
-                                             float tolerance) {
-    for (int i = 0; i < n; i++) {
-        if (!(std::fabs(a[i] - b[i]) <= tolerance)) {
-            return ::testing::AssertionFailure()
-                   << "element " << i << ": " << a[i] << " vs " << b[i];
-        }
-    }
+inline ::testing::AssertionResult FloatsNear(const float* a, const float* b, int n, float tolerance) {
+    for (int i = 0; i < n; i++)
+        if (!(std::fabs(a[i] - b[i]) <= tolerance))
+            return ::testing::AssertionFailure() << "element " << i << ": " << a[i] << " vs " << b[i];
     return ::testing::AssertionSuccess();
 }
 

@@ -77,9 +77,7 @@ TEST(Files, CreateDirectoryPathMakesEveryPrefix) {
     EXPECT_FALSE(IsFolder("coreutil_gen\\file.txt"));
     // Paths far beyond MAX_PATH are taken whole.
     std::string deep = "coreutil_gen\\";
-    for (int i = 0; i < 30; i++) {
-        deep += "folder_number_" + std::to_string(i) + "\\";
-    }
+    for (int i = 0; i < 30; i++) deep += "folder_number_" + std::to_string(i) + "\\";
     ASSERT_GT(deep.size(), 300u);
     CreateDirectoryPath(deep);
     EXPECT_TRUE(IsFolder(deep.substr(0, deep.size() - 1)));

@@ -29,8 +29,7 @@ TEST(GeometryMesh, MeshTrianglesFirstHitInListOrder) {
     Vector3 p;
     int tri = -1;
     // The lower floor comes first in the list, so it wins although it is farther.
-    ASSERT_TRUE(
-        RayIntersectMeshTriangles(&p, Down, g, std::vector<int32_t>{0, 3, 6, 9}, &tri, false));
+    ASSERT_TRUE(RayIntersectMeshTriangles(&p, Down, g, std::vector<int32_t>{0, 3, 6, 9}, &tri, false));
     EXPECT_EQ(tri, 0);
     EXPECT_VEC3(p, 0.7f, 0.2f, -1);
     // Back faces: seen from below every face points away.
@@ -76,20 +75,17 @@ TEST(GeometryMesh, IndexedTrianglesInterpolateTheHitVertex) {
     // triangle comes before the upper one.
     std::vector<uint16_t> idx{0, 1, 9, 3, 4, 5, 0, 1, 2};
     PncVertex out;
-    ASSERT_TRUE(
-        RayIntersectIndexedTriangles(&out, v.data(), 6, idx.data(), 9, Ray{{1, 0, 5}, {0, 0, -1}}));
+    ASSERT_TRUE(RayIntersectIndexedTriangles(&out, v.data(), 6, idx.data(), 9, Ray{{1, 0, 5}, {0, 0, -1}}));
     EXPECT_NEAR(out.position.z, -1.0f, MathsTolerance);
     EXPECT_NEAR(out.extra, 7.0f, MathsTolerance);
 
     // Edge weights at the midpoint of a leg: 0.414 / 0.586 / 0. They are not
     // barycentric, so even the position moves off the hit point.
-    ASSERT_TRUE(RayIntersectIndexedTriangles(&out, v.data(), 6, idx.data() + 6, 3,
-                                             Ray{{1, 0, 5}, {0, 0, -1}}));
+    ASSERT_TRUE(RayIntersectIndexedTriangles(&out, v.data(), 6, idx.data() + 6, 3, Ray{{1, 0, 5}, {0, 0, -1}}));
     EXPECT_VEC3(out.position, 2 * 0.58578644f, 0, 0);
     EXPECT_NEAR(out.extra, 0.41421356f * 1 + 0.58578644f * 2, MathsTolerance);
     EXPECT_VEC3(out.normal, 0, 0, 1);
-    EXPECT_FALSE(
-        RayIntersectIndexedTriangles(&out, v.data(), 6, idx.data(), 9, Ray{{5, 5, 5}, {0, 0, -1}}));
+    EXPECT_FALSE(RayIntersectIndexedTriangles(&out, v.data(), 6, idx.data(), 9, Ray{{5, 5, 5}, {0, 0, -1}}));
 }
 
 namespace {
@@ -101,18 +97,12 @@ void LiteralWeld(const std::vector<PncVertex>& v, const std::vector<uint16_t>& i
     outI = idx;
     for (size_t i = 0; i < v.size(); i++) {
         size_t k = outV.size();
-        while (k > 0 && !VerticesEqual(outV[k - 1], v[i])) {
-            k--;
-        }
+        while (k > 0 && !VerticesEqual(outV[k - 1], v[i])) k--;
         size_t n = k > 0 ? k - 1 : outV.size();
-        if (k == 0) {
-            outV.push_back(v[i]);
-        }
+        if (k == 0) outV.push_back(v[i]);
         if (n != i) {
             for (uint16_t& x : outI) {
-                if (x == i) {
-                    x = static_cast<uint16_t>(n);
-                }
+                if (x == i) x = static_cast<uint16_t>(n);
             }
         }
     }
@@ -140,13 +130,10 @@ TEST(GeometryMesh, WeldMergesNearVerticesLikeTheLiteralRemap) {
         std::vector<PncVertex> rv(60);
         float shift = -0.006f + 0.0007f * round;
         for (PncVertex& x : rv) {
-            x = Vertex(shift + cell(rng) * 0.0008f, cell(rng) * 0.0008f - shift, shift,
-                       cell(rng) * 0.003f);
+            x = Vertex(shift + cell(rng) * 0.0008f, cell(rng) * 0.0008f - shift, shift, cell(rng) * 0.003f);
         }
         std::vector<uint16_t> ri(90);
-        for (uint16_t& i : ri) {
-            i = static_cast<uint16_t>(rng() % rv.size());
-        }
+        for (uint16_t& i : ri) i = static_cast<uint16_t>(rng() % rv.size());
         std::vector<PncVertex> lv;
         std::vector<uint16_t> li;
         LiteralWeld(rv, ri, lv, li);

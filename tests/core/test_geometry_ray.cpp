@@ -35,8 +35,7 @@ TEST(GeometryRay, OrientedBoxSlabs) {
     EXPECT_FALSE(RayIntersectOrientedBox(Ray{{-5, 3, 0}, {1, 0, 0}}, box));
     EXPECT_TRUE(RayIntersectOrientedBox(Ray{{-5, 1.5f, 0}, {1, 0, 0}}, box));
     EXPECT_FALSE(RayIntersectOrientedBox(Ray{{5, 0, 0}, {1, 0, 0}}, box)); // behind
-    ASSERT_TRUE(RayIntersectOrientedBoxAt(Turned(Box(Vector3{0, 0, 0}, 1, 1, 1), 0.7853982f),
-                                          AlongX, &d, nullptr));
+    ASSERT_TRUE(RayIntersectOrientedBoxAt(Turned(Box(Vector3{0, 0, 0}, 1, 1, 1), 0.7853982f), AlongX, &d, nullptr));
     EXPECT_NEAR(d, 5.0f - std::sqrt(2.0f), MathsTolerance);
 }
 
@@ -92,8 +91,7 @@ TEST(GeometryRay, PlanesAndPoints) {
     EXPECT_FLOAT_EQ(d, 5.0f);
     EXPECT_FALSE(PointOnRay(diag, Vector3{1.1f, 4, 5}, &d));
     EXPECT_FALSE(PointOnRay(diag, Vector3{1, -2, -3}, &d)); // behind
-    EXPECT_TRUE(
-        AxisAlignedBoxContainsPoint(AxisAlignedBox{{1, 1, 1}, {-1, -1, -1}}, Vector3{1, 0, -1}));
+    EXPECT_TRUE(AxisAlignedBoxContainsPoint(AxisAlignedBox{{1, 1, 1}, {-1, -1, -1}}, Vector3{1, 0, -1}));
     EXPECT_TRUE(SphereIntersectSphere(Sphere{{0, 0, 0}, 1}, Sphere{{3, 0, 0}, 2})); // touching
 }
 
@@ -118,10 +116,8 @@ TEST(GeometryBox, OrientedBoxPairs) {
     EXPECT_TRUE(OrientedBoxIntersectOrientedBox(a, Box(Vector3{1.5f, 0, 0}, 1, 1, 1)));
     EXPECT_FALSE(OrientedBoxIntersectOrientedBox(a, Box(Vector3{2.5f, 0, 0}, 1, 1, 1)));
     // Turned 45 degrees: its corner reaches 2.3 - sqrt 2 < 1.
-    EXPECT_TRUE(
-        OrientedBoxIntersectOrientedBox(a, Turned(Box(Vector3{2.3f, 0, 0}, 1, 1, 1), 0.7853982f)));
-    EXPECT_FALSE(
-        OrientedBoxIntersectOrientedBox(a, Turned(Box(Vector3{2.5f, 0, 0}, 1, 1, 1), 0.7853982f)));
+    EXPECT_TRUE(OrientedBoxIntersectOrientedBox(a, Turned(Box(Vector3{2.3f, 0, 0}, 1, 1, 1), 0.7853982f)));
+    EXPECT_FALSE(OrientedBoxIntersectOrientedBox(a, Turned(Box(Vector3{2.5f, 0, 0}, 1, 1, 1), 0.7853982f)));
 
     // Edge against edge: b's edge along (1, -1, 0) passes the corner edge of a
     // along z; only the cross-product axis (1, 1, 0) separates them.

@@ -12,8 +12,7 @@ Triangle Tri(Vector3 a, Vector3 b, Vector3 c) {
 
 float Area(const Triangle& t) {
     Vector3 e1, e2, c;
-    Vector3Cross(c, Vector3Subtract(e1, t.corner[1], t.corner[0]),
-                 Vector3Subtract(e2, t.corner[2], t.corner[0]));
+    Vector3Cross(c, Vector3Subtract(e1, t.corner[1], t.corner[0]), Vector3Subtract(e2, t.corner[2], t.corner[0]));
     return 0.5f * Vector3Length(c);
 }
 
@@ -31,15 +30,12 @@ TEST(GeometryTriangle, RayIntersectTriangleBothFacesAndEdges) {
     EXPECT_FLOAT_EQ(d, 1.0f);
     EXPECT_VEC3(p, 0.5f, 0.5f, 0);
     EXPECT_TRUE(RayIntersectTriangle(a, b, c, nullptr, nullptr, Ray{{0.5f, 0.5f, -1}, {0, 0, 1}}));
-    EXPECT_TRUE(
-        RayIntersectTriangle(a, b, c, nullptr, nullptr, Ray{{1, 0, 1}, {0, 0, -1}})); // edge
+    EXPECT_TRUE(RayIntersectTriangle(a, b, c, nullptr, nullptr, Ray{{1, 0, 1}, {0, 0, -1}})); // edge
     EXPECT_FALSE(RayIntersectTriangle(a, b, c, nullptr, nullptr, Ray{{0.5f, 0.5f, 1}, {0, 0, 1}}));
     EXPECT_TRUE(RayHitsTriangle(Ray{{0.5f, 0.5f, 1}, {0, 0, 1}}, a, b, c));  // no distance test
     EXPECT_FALSE(RayHitsTriangle(Ray{{0.5f, 0.5f, 1}, {1, 0, 0}}, a, b, c)); // parallel
-    EXPECT_TRUE(
-        SegmentIntersectTriangle(Vector3{0.5f, 0.5f, 1}, Vector3{0.5f, 0.5f, -1}, a, b, c, &p, &d));
-    EXPECT_FALSE(SegmentIntersectTriangle(Vector3{0.5f, 0.5f, 1}, Vector3{0.5f, 0.5f, 0.1f}, a, b,
-                                          c, &p, &d));
+    EXPECT_TRUE(SegmentIntersectTriangle(Vector3{0.5f, 0.5f, 1}, Vector3{0.5f, 0.5f, -1}, a, b, c, &p, &d));
+    EXPECT_FALSE(SegmentIntersectTriangle(Vector3{0.5f, 0.5f, 1}, Vector3{0.5f, 0.5f, 0.1f}, a, b, c, &p, &d));
 }
 
 TEST(GeometryTriangle, PointTestsAndEdgeWeights) {
@@ -72,8 +68,7 @@ TEST(GeometryTriangle, ClipByPlaneKeepsThePositiveSide) {
     ASSERT_EQ(ClipTriangleByPlane(Vector4{-1, 0, 0, 1}, Right, pieces), 2);
     EXPECT_NEAR(Area(pieces[0]) + Area(pieces[1]), 1.5f, MathsTolerance);
     for (const Triangle& t : pieces) {
-        EXPECT_LE(std::fmax(t.corner[0].x, std::fmax(t.corner[1].x, t.corner[2].x)),
-                  1.0f + MathsTolerance);
+        EXPECT_LE(std::fmax(t.corner[0].x, std::fmax(t.corner[1].x, t.corner[2].x)), 1.0f + MathsTolerance);
     }
     ASSERT_EQ(ClipTriangleByPlane(Vector4{1, 0, 0, -1}, Right, pieces), 1);
     EXPECT_NEAR(Area(pieces[0]), 0.5f, MathsTolerance);
@@ -111,8 +106,7 @@ TEST(GeometryTriangle, TriangleAgainstAxisAlignedBox) {
     for (const Triangle& t : out) {
         area += Area(t);
         for (const Vector3& p : t.corner) {
-            EXPECT_TRUE(AxisAlignedBoxContainsPoint(
-                AxisAlignedBox{{-1e-5f, -1e-5f, 0}, {1.00001f, 1.00001f, 1}}, p));
+            EXPECT_TRUE(AxisAlignedBoxContainsPoint(AxisAlignedBox{{-1e-5f, -1e-5f, 0}, {1.00001f, 1.00001f, 1}}, p));
         }
     }
     EXPECT_NEAR(area, 1.0f, MathsTolerance);

@@ -31,8 +31,7 @@ TEST(Matrix, ProductsAndTransforms) {
     m = a;
     EXPECT_MAT4(Matrix4Multiply(m, x, m), expected);
 
-    EXPECT_VEC3(Apply(a, Vector3{1, 0, 0}), 1 + 2 * std::cos(30 * Deg), 2 + 2 * std::sin(30 * Deg),
-                3);
+    EXPECT_VEC3(Apply(a, Vector3{1, 0, 0}), 1 + 2 * std::cos(30 * Deg), 2 + 2 * std::sin(30 * Deg), 3);
     Vector4 v;
     Matrix4TransformVector4(v, a, Vector4{1, 0, 0, 0}); // w = 0: no translation
     EXPECT_NEAR(v.x, 2 * std::cos(30 * Deg), MathsTolerance);
@@ -63,8 +62,7 @@ TEST(Matrix, InverseMendsAZeroPivotByAddingTheNextRow) {
 
 TEST(Matrix, Determinants) {
     EXPECT_NEAR(Matrix3Determinant(Matrix3{{1, 2, 3, 0, 1, 4, 5, 6, 0}}), 1.0f, MathsTolerance);
-    EXPECT_NEAR(Matrix4Determinant(Matrix4{{2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 0, 0, 0, 5}}),
-                120.0f, MathsTolerance);
+    EXPECT_NEAR(Matrix4Determinant(Matrix4{{2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 0, 0, 0, 5}}), 120.0f, MathsTolerance);
     EXPECT_NEAR(Matrix4Determinant(Affine()), 2.0f, MathsTolerance);
 }
 
@@ -76,8 +74,7 @@ TEST(Matrix, AxisRotationAndRotationYTurnOppositeWays) {
     Matrix3RotationY(m, 0.3f);
     EXPECT_VEC3(Matrix3TransformVector3(r, m, Vector3{1, 0, 0}), std::cos(0.3f), 0, std::sin(0.3f));
     Matrix3RotationAxis(m, Vector3{0, 1, 0}, 0.3f);
-    EXPECT_VEC3(Matrix3TransformVector3(r, m, Vector3{1, 0, 0}), std::cos(0.3f), 0,
-                -std::sin(0.3f));
+    EXPECT_VEC3(Matrix3TransformVector3(r, m, Vector3{1, 0, 0}), std::cos(0.3f), 0, -std::sin(0.3f));
 }
 
 TEST(Matrix, FromDirectionTurnsXOntoTheDirection) {

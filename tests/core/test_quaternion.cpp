@@ -51,8 +51,7 @@ TEST(Quaternion, InterpolateFollowsTheRelativeRotation) {
     Quaternion id{1, 0, 0, 0};
     Quaternion z90{std::cos(45 * Deg), 0, 0, std::sin(45 * Deg)};
     Quaternion q;
-    EXPECT_QUAT(QuaternionInterpolate(q, id, z90, 0.5f), std::cos(22.5f * Deg), 0, 0,
-                std::sin(22.5f * Deg));
+    EXPECT_QUAT(QuaternionInterpolate(q, id, z90, 0.5f), std::cos(22.5f * Deg), 0, 0, std::sin(22.5f * Deg));
     EXPECT_QUAT(QuaternionInterpolate(q, z90, id, 0.0f), z90.w, 0, 0, z90.z);
     EXPECT_QUAT(QuaternionInterpolate(q, z90, id, 1.0f), 1, 0, 0, 0);
     Quaternion from = z90;
@@ -65,8 +64,6 @@ TEST(Quaternion, InterpolateTakesTheLongWayUnlessAskedForTheShortest) {
     Quaternion id{1, 0, 0, 0};
     Quaternion to{-std::cos(10 * Deg), 0, 0, -std::sin(10 * Deg)};
     Quaternion q;
-    EXPECT_QUAT(QuaternionInterpolate(q, id, to, 0.5f), std::cos(85 * Deg), 0, 0,
-                -std::sin(85 * Deg));
-    EXPECT_QUAT(QuaternionInterpolateShortest(q, id, to, 0.5f), -std::cos(5 * Deg), 0, 0,
-                -std::sin(5 * Deg));
+    EXPECT_QUAT(QuaternionInterpolate(q, id, to, 0.5f), std::cos(85 * Deg), 0, 0, -std::sin(85 * Deg));
+    EXPECT_QUAT(QuaternionInterpolateShortest(q, id, to, 0.5f), -std::cos(5 * Deg), 0, 0, -std::sin(5 * Deg));
 }

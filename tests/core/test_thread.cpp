@@ -48,9 +48,7 @@ TEST(Thread, FinishedFunctionEndsAtOnce) {
     CThread* t = new CThread(ReturnAtOnce, "quick", &calls);
     EXPECT_TRUE(t->IsValid());
     EXPECT_EQ(t->GetName(), "quick");
-    while (!t->IsFinished()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    while (!t->IsFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     delete t;
     EXPECT_EQ(calls.load(), 1);
 }
@@ -61,9 +59,7 @@ TEST(Thread, DestructorStopsAPollingWorker) {
     t->SetPriority(ThreadPriorityAboveNormal);
     t->Suspend();
     t->Resume();
-    while (rounds.load() < 3) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    while (rounds.load() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     delete t;
     int after = rounds.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -98,9 +94,7 @@ TEST(Lock, ReentrantAndExclusive) {
     section.Leave();
     std::thread again([&]() {
         otherGotIt = section.TryEnter();
-        if (otherGotIt) {
-            section.Leave();
-        }
+        if (otherGotIt) section.Leave();
     });
     again.join();
     EXPECT_TRUE(otherGotIt);

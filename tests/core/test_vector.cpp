@@ -20,8 +20,7 @@ TEST(Vector, AngleBetweenHandlesZeroAndOppositeVectors) {
     // Rounding can put the cosine just past -1; it is clamped.
     Vector3 u{0.6f, 0.8f, 0};
     EXPECT_NEAR(Vector3AngleBetween(u, Vector3{-0.6f, -0.8f, 0}), 3.1415927f, MathsTolerance);
-    EXPECT_NEAR(Vector3AngleBetween(Vector3{2, 0, 0}, Vector3{0, 0, 5}), 1.5707964f,
-                MathsTolerance);
+    EXPECT_NEAR(Vector3AngleBetween(Vector3{2, 0, 0}, Vector3{0, 0, 5}), 1.5707964f, MathsTolerance);
 }
 
 TEST(Vector, ReflectMirrorsAboutTheAxis) {

@@ -47,22 +47,16 @@ public:
     }
     long Read(char* to, int bytes) override {
         reads++;
-        if (!opened || bytes <= 0) {
-            return SoundDecodeError;
-        }
+        if (!opened || bytes <= 0) return SoundDecodeError;
         if (script.failAt >= 0 && position >= script.failAt && script.failures != 0) {
-            if (script.failures > 0) {
-                script.failures--;
-            }
+            if (script.failures > 0) script.failures--;
             return script.failure;
         }
         int64_t n = std::min<int64_t>({(int64_t)bytes, (int64_t)script.chunk, script.totalBytes - position});
         if (script.failAt > position) {
             n = std::min(n, script.failAt - position);   // fail exactly there
         }
-        for (int64_t i = 0; i < n; i++) {
-            to[i] = (char)SourceByte(position + i);
-        }
+        for (int64_t i = 0; i < n; i++) to[i] = (char)SourceByte(position + i);
         position += n;
         return (long)n;
     }
@@ -87,9 +81,7 @@ inline CSoundDecoder* MakeScriptedDecoder() {
 // Expected bytes of the source from position `from`, `count` long.
 inline std::vector<uint8_t> SourceBytes(uint64_t from, size_t count) {
     std::vector<uint8_t> v(count);
-    for (size_t i = 0; i < count; i++) {
-        v[i] = SourceByte(from + i);
-    }
+    for (size_t i = 0; i < count; i++) v[i] = SourceByte(from + i);
     return v;
 }
 

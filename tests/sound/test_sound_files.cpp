@@ -88,9 +88,7 @@ TEST_F(SoundFiles, MissingDamagedOrVanishedFilesGiveAReportAndSilence) {
     std::remove("gone.ogg");
     EXPECT_EQ(gone.PlayAt(Vector3{}), 0);
     std::string damaged = good;
-    for (size_t i = good.size() / 3; i < good.size(); i += 7) {
-        damaged[i] = (char)(damaged[i] ^ 0x5A);
-    }
+    for (size_t i = good.size() / 3; i < good.size(); i += 7) damaged[i] = (char)(damaged[i] ^ 0x5A);
     WriteFile("spoilt.ogg", damaged);
     EXPECT_TRUE(PlaysToItsEnd(spoilt.PlayAt(Vector3{}), 6)) << "a damaged stream still ends";
 }
@@ -98,9 +96,8 @@ TEST_F(SoundFiles, MissingDamagedOrVanishedFilesGiveAReportAndSilence) {
 // One Ogg Vorbis stream: a 440 Hz tone in every channel.
 std::string Tone(int frames, int channels, int rate, uint32_t serial) {
     std::vector<float> samples;
-    for (int i = 0; i < frames * channels; i++) {
+    for (int i = 0; i < frames * channels; i++)
         samples.push_back(0.5f * (float)std::sin(6.2831853 * 440.0 * (i / channels) / rate));
-    }
     std::vector<unsigned char> bytes = EncodeVorbis(samples, channels, rate, 0.4f, serial);
     return std::string(bytes.begin(), bytes.end());
 }
@@ -108,9 +105,7 @@ std::string Tone(int frames, int channels, int rate, uint32_t serial) {
 size_t BytesToTheEnd(CSoundDecoder& decoder) {
     char chunk[4096];
     size_t total = 0;
-    for (long n; (n = decoder.Read(chunk, sizeof(chunk))) > 0;) {
-        total += (size_t)n;
-    }
+    for (long n; (n = decoder.Read(chunk, sizeof(chunk))) > 0;) total += (size_t)n;
     return total;
 }
 
@@ -186,9 +181,8 @@ void WriteWithFirstBookBitsCleared(size_t from, size_t count) {
     };
     ASSERT_EQ(bits(40, 24), 8);
     ASSERT_EQ(bits(64, 2), 0);
-    for (size_t i = book + from; i < book + from + count; i++) {
+    for (size_t i = book + from; i < book + from + count; i++)
         bytes[i >> 3] = uint8_t(bytes[i >> 3] & ~(1u << (i & 7)));
-    }
     WriteMended("damaged.ogg", bytes);
 }
 

@@ -26,15 +26,10 @@ public:
     }
     ~FakeVoice() override { voicesDeleted++; }
     void Update(SoundRecord*, float) override {
-        if (++updates == finishAfter) {
-            playing = false;
-        }
+        if (++updates == finishAfter) playing = false;
     }
     void Close() override { voicesClosed++; }
-    bool FadeOut() override {
-        fadeRequests++;
-        return true;
-    }
+    bool FadeOut() override { return ++fadeRequests > 0; }
 
     std::atomic<int> updates{0};
     std::atomic<int> fadeRequests{0};
@@ -43,12 +38,7 @@ public:
 
 SoundDescription EffectDescription(uint32_t bytes = 60000) {
     SoundDescription d;
-    d.waveFormat.formatTag = SoundFormatPcm;
-    d.waveFormat.channels = 1;
-    d.waveFormat.samplesPerSec = 44100;
-    d.waveFormat.avgBytesPerSec = 88200;
-    d.waveFormat.blockAlign = 2;
-    d.waveFormat.bitsPerSample = 16;
+    d.waveFormat = SoundWaveFormat{SoundFormatPcm, 1, 44100, 88200, 2, 16};
     d.pcmBytes = bytes;
     d.loaded = true;
     return d;
@@ -56,9 +46,7 @@ SoundDescription EffectDescription(uint32_t bytes = 60000) {
 
 SoundDescription MusicDescription(uint32_t bytes = 400000) {
     SoundDescription d = EffectDescription(bytes);
-    d.waveFormat.channels = 2;
-    d.waveFormat.blockAlign = 4;
-    d.waveFormat.avgBytesPerSec = 176400;
+    d.waveFormat = SoundWaveFormat{SoundFormatPcm, 2, 44100, 176400, 4, 16};
     d.bufferDesc.flags = 0x180A0;
     d.bufferDesc.bufferBytes = SoundRingBytes;
     d.bufferDesc.format = d.waveFormat;
@@ -67,12 +55,7 @@ SoundDescription MusicDescription(uint32_t bytes = 400000) {
 
 template <typename F>
 bool WaitFor(F condition) {
-    for (int i = 0; i < 200; i++) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    for (int i = 0; i < 200 && !condition(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return condition();
 }
 

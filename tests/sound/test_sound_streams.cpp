@@ -14,9 +14,7 @@ protected:
     // Rounds with the next half due, appending every half written, in order.
     static void PlayHalves(SoundRecord* r, int rounds, std::vector<uint8_t>& heard) {
         for (int i = 0; i < rounds; i++) {
-            if (!r->firstFillPending) {
-                HalfDue(r);
-            }
+            if (!r->firstFillPending) HalfDue(r);
             SoundManager::UpdateSounds(0.04f);
             std::vector<uint8_t>& d = r->buffer->data;
             heard.insert(heard.end(), d.begin() + r->lastWritePos, d.begin() + r->lastWritePos + SoundRingHalf);
@@ -78,9 +76,7 @@ TEST_F(SoundStreams, LoopingStreamWrapsWithoutAGap) {
     PlayHalves(r, 2, heard);
     EXPECT_TRUE(r->buffer->looping);
     std::vector<uint8_t> expected;
-    for (uint64_t i = 0; i < 5 * SoundRingHalf; i++) {
-        expected.push_back(SourceByte(i % 120000));
-    }
+    for (uint64_t i = 0; i < 5 * SoundRingHalf; i++) expected.push_back(SourceByte(i % 120000));
     EXPECT_TRUE(heard == expected);
 }
 
@@ -109,8 +105,7 @@ TEST_F(SoundStreams, StreamsShorterThanAHalfArePaddedOrLooped) {
     ASSERT_TRUE(looping.Load("data\\music\\short.ogg"));
     r = Record(looping.Play(true));
     Round();
-    std::vector<uint8_t> firstHalf = SourceBytes(0, 30000);
-    std::vector<uint8_t> again = SourceBytes(0, 20000);
+    std::vector<uint8_t> firstHalf = SourceBytes(0, 30000), again = SourceBytes(0, 20000);
     firstHalf.insert(firstHalf.end(), again.begin(), again.end());
     EXPECT_EQ(Bytes(r->buffer, 0, 50000), firstHalf);
     EXPECT_EQ(r->bytesLeft, 10000);
@@ -241,9 +236,7 @@ TEST_F(SoundStreams, SoundsThatCannotStartLeaveNothingBehind) {
     music.Stop();   // no track: nothing to fade
     SoundManager::SetSoundEnabled(true);
 
-    for (int i = 0; i < SoundSlotCount; i++) {
-        ASSERT_NE(effect.PlayAt(Vector3{}), 0);
-    }
+    for (int i = 0; i < SoundSlotCount; i++) ASSERT_NE(effect.PlayAt(Vector3{}), 0);
     EXPECT_EQ(effect.PlayAt(Vector3{}), 0);
     EXPECT_EQ(scriptedLive.load(), SoundSlotCount) << "the refused voice was deleted";
 
@@ -284,10 +277,6 @@ TEST(SoundRing, CursorsDecideWhenTheNextHalfIsWritten) {
         }
     }
 }
-
-}  // namespace
-
-namespace {
 
 // Hands out a single byte per read: never a whole sample.
 class HalfSampleVoice : public CSoundVoiceBase {

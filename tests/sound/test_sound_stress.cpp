@@ -73,9 +73,7 @@ TEST(SoundThreadStress, PlaysAndFadesWhileTheSoundThreadRefills) {
     EXPECT_GT(started, 0);
 
     music.Stop();
-    for (int i = 0; i < 20 && Records() > 0; i++) {
-        RunRound(1.0f);
-    }
+    for (int i = 0; i < 20 && Records() > 0; i++) RunRound(1.0f);
     EXPECT_EQ(Records(), 0) << "every sound ended and was freed";
     SoundManager::Shutdown();
     SetSoundDecoderMaker(nullptr);

@@ -23,9 +23,7 @@ TEST(SynthEnvelope, RisesFallsAndStaysInsideItsPoints) {
         BuildEnvelope(e, 1.0f, attack, 3.0f, 0.1f, 0.5f);
         ASSERT_EQ(e.size(), (size_t)SynthEnvelopePoints);
         EXPECT_FLOAT_EQ(e.back(), 0.5f);
-        for (float v : e) {
-            ASSERT_TRUE(v >= 0.5f && v <= 3.0f) << v;
-        }
+        for (float v : e) ASSERT_TRUE(v >= 0.5f && v <= 3.0f) << v;
     }
 }
 

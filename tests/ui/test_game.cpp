@@ -329,16 +329,14 @@ TEST_F(GameTest, NoPlayerSoldierSkipsThePlayerParts) {
 TEST_F(GameTest, TestStatesRunAndGo) {
     // The triangle: D moves corner 0 along +x, K corner 2 along +y.
     Vector3 start0 = g_testTriangle[0], start2 = g_testTriangle[2];
-    input.Key(0x20, true);
-    input.Key(0x25, true);
+    for (int key : {0x20, 0x25}) input.Key(key, true);
     input.Frame(400, 300, false);
     CTestGeo geo;
     geo.Update(1.0f);
     geo.Draw();
     EXPECT_FLOAT_EQ(g_testTriangle[0].x, start0.x + TestGeoSpeed);
     EXPECT_FLOAT_EQ(g_testTriangle[2].y, start2.y + TestGeoSpeed);
-    input.Key(0x20, false);
-    input.Key(0x25, false);
+    for (int key : {0x20, 0x25}) input.Key(key, false);
     g_testTriangle[0] = start0;
     g_testTriangle[2] = start2;
 
@@ -348,14 +346,12 @@ TEST_F(GameTest, TestStatesRunAndGo) {
         CStateManager::GetCurrentName(got);
         EXPECT_EQ(got, name);
         for (int i = 0; i < 3; i++) {
-            input.Key(0x22, i == 1);   // G
-            input.Key(0x15, i == 1);   // Y
+            for (int key : {0x22, 0x15}) input.Key(key, i == 1);   // G, Y
             input.Frame(400, 300, false);
             CStateManager::Update(0.05f);
             CStateManager::Draw();
         }
-        input.Key(0x22, false);
-        input.Key(0x15, false);
+        for (int key : {0x22, 0x15}) input.Key(key, false);
         check();
         CStateManager::ResetForTests();
     };
